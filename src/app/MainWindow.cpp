@@ -1,0 +1,315 @@
+#include "app/MainWindow.h"
+
+#include "app/FileCommands.h"
+#include "app/Titles.h"
+#include "app/Startup.h"
+#include "guide/NodeLookup.h"
+#include "page/LinkFollowing.h"
+#include "page/PageScroller.h"
+#include "page/WindowLayout.h"
+#include "tools/AboutHelp.h"
+#include "tools/EditCommands.h"
+#include "tools/FindCommand.h"
+#include "tools/Placement.h"
+#include "tools/ViewOptions.h"
+
+namespace glimmet {
+
+namespace {
+
+Menu makeFileMenu()
+{
+    return Menu(QStringLiteral("&File"),
+                {MenuItem(QStringLiteral("New text file")), MenuItem(QStringLiteral("-")),
+                 MenuItem(QStringLiteral("Open...")), MenuItem(QStringLiteral("Save"), QStringLiteral("Ctrl+S")),
+                 MenuItem(QStringLiteral("Save As")), MenuItem(QStringLiteral("-")),
+                 MenuItem(QStringLiteral("Print")), MenuItem(QStringLiteral("Print Setup")),
+                 MenuItem(QStringLiteral("-")), MenuItem(QStringLiteral("Quit"), QStringLiteral("Ctrl+Q"))});
+}
+
+Menu makeEditMenu()
+{
+    return Menu(QStringLiteral("Edit"),
+                {MenuItem(QStringLiteral("Copy as text"), QStringLiteral("Ctrl+C")),
+                 MenuItem(QStringLiteral("Select all"), QStringLiteral("Ctrl+A")), MenuItem(QStringLiteral("-")),
+                 MenuItem(QStringLiteral("Find"), QStringLiteral("Ctrl+F")),
+                 MenuItem(QStringLiteral("Find Next"), QStringLiteral("F3"))});
+}
+
+Menu makeOptionsMenu()
+{
+    Menu m(QStringLiteral("Options"),
+           {MenuItem(QStringLiteral("1 Text Only")), MenuItem(QStringLiteral("2 Binary (fixed line length)")),
+            MenuItem(QStringLiteral("3 Hex")), MenuItem(QStringLiteral("4 Image/Multimedia")),
+            MenuItem(QStringLiteral("-")), MenuItem(QStringLiteral("ANSI (Windows charset)")),
+            MenuItem(QStringLiteral("ASCII (DOS charset)")), MenuItem(QStringLiteral("Variable char width")),
+            MenuItem(QStringLiteral("-")), MenuItem(QStringLiteral("Wrap Text")),
+            MenuItem(QStringLiteral("Fit image to window")), MenuItem(QStringLiteral("-")),
+            MenuItem(QStringLiteral("Configure")), MenuItem(QStringLiteral("-")),
+            MenuItem(QStringLiteral("Save window position")), MenuItem(QStringLiteral("Save window size"))});
+    m.item(0).setChecked(true);
+    m.item(2).setEnabled(false);
+    m.item(3).setVisible(false);
+    m.item(3).setEnabled(false);
+    m.item(5).setChecked(true);
+    m.item(9).setChecked(true);
+    m.item(10).setVisible(false);
+    m.item(12).setEnabled(false);
+    return m;
+}
+
+Menu makeHelpMenu()
+{
+    return Menu(QStringLiteral("Help"),
+                {MenuItem(QStringLiteral("&About")), MenuItem(QStringLiteral("-")), MenuItem(QStringLiteral("Help"))});
+}
+
+void place(Control &c, float left, float top, float width, float height)
+{
+    c.setLeft(left);
+    c.setTop(top);
+    c.setWidth(width);
+    c.setHeight(height);
+}
+
+} // namespace
+
+MainWindow::MainWindow(Platform &p)
+    : platform(p),
+      window(p.program.frameWidth(), p.program.frameHeight()),
+      mnuFile(makeFileMenu()),
+      mnuEdit(makeEditMenu()),
+      mnuOptions(makeOptionsMenu()),
+      mnuHelp(makeHelpMenu())
+{
+    // The window as designed.
+    window.setScaleSize(11835, 8805);
+    window.setCaption(designCaption(platform.program));
+
+    Label1.setVisible(false);
+    Label2.setVisible(false);
+    Label2.setCaption(QStringLiteral("Label2"));
+    place(Label2, 3420, 630, 3435, 2580);
+    sb.setVisible(false);
+    sb.setWidth(255);
+    Frame1.setVisible(false);
+    Image1.setVisible(false);
+    Image2.setVisible(false);
+    Frame2.setVisible(false);
+    Frame2.setHeight(kNavBarHeight);
+    Command4.setCaption(QStringLiteral("Main"));
+    place(Command4, 0, 75, 975, 285);
+    Command1.setCaption(QStringLiteral("Back"));
+    place(Command1, 990, 75, 975, 285);
+    Command2.setCaption(QStringLiteral("Forward"));
+    place(Command2, 1980, 75, 960, 285);
+    for (Button &b : CmdBtn) {
+        b.setVisible(false);
+        b.setHeight(kPageLineHeight);
+    }
+    for (TextBox *holder : {&leftpos, &toppos, &widthsize, &heightsize})
+        holder->setVisible(false);
+
+    sb.onChange = [this] { sbChange(); };
+    window.onResize = [this] { resize(); };
+    tb.onKeyDown = [this](int key) { tbKeyDown(key); };
+    tb.onMouseUp = [this](int button) { tbMouseUp(button); };
+    findDialog.searchbox.onKeyDown = [this](int key) { findSearchKeyDown(key); };
+}
+
+MainWindow::~MainWindow() = default;
+
+// Every handler is guarded: after the program has ended nothing runs.
+#define GLIMMET_HANDLER_GUARD \
+    if (ended_)               \
+    return
+
+void MainWindow::load(const QString &commandLine)
+{
+    GLIMMET_HANDLER_GUARD;
+    runLoadHandler(*this, commandLine);
+}
+
+void MainWindow::show()
+{
+    GLIMMET_HANDLER_GUARD;
+    resize();
+}
+
+void MainWindow::resize()
+{
+    GLIMMET_HANDLER_GUARD;
+    resizeHandler(*this);
+}
+
+void MainWindow::unload()
+{
+    GLIMMET_HANDLER_GUARD;
+    endProgram();
+}
+
+void MainWindow::fileMenuClick(int index)
+{
+    GLIMMET_HANDLER_GUARD;
+    fileMenuCommand(*this, index);
+}
+
+void MainWindow::editMenuClick(int index)
+{
+    GLIMMET_HANDLER_GUARD;
+    editMenuCommand(*this, index);
+}
+
+void MainWindow::optionsMenuClick(int index)
+{
+    GLIMMET_HANDLER_GUARD;
+    optionsMenuCommand(*this, index);
+}
+
+void MainWindow::helpMenuClick(int index)
+{
+    GLIMMET_HANDLER_GUARD;
+    helpMenuCommand(*this, index);
+}
+
+void MainWindow::formKeyDown(int keyCode)
+{
+    GLIMMET_HANDLER_GUARD;
+    windowKeyDown(*this, keyCode);
+}
+
+void MainWindow::tbKeyDown(int keyCode)
+{
+    GLIMMET_HANDLER_GUARD;
+    textBoxKeyDown(*this, keyCode);
+}
+
+void MainWindow::tbMouseUp(int button)
+{
+    GLIMMET_HANDLER_GUARD;
+    textBoxMouseUp(*this, button);
+}
+
+void MainWindow::sbChange()
+{
+    GLIMMET_HANDLER_GUARD;
+    scrollChanged(*this);
+}
+
+void MainWindow::linkButtonClick(int index)
+{
+    GLIMMET_HANDLER_GUARD;
+    followLink(*this, index);
+}
+
+void MainWindow::mainClick()
+{
+    GLIMMET_HANDLER_GUARD;
+    goMain(*this);
+}
+
+void MainWindow::backClick()
+{
+    GLIMMET_HANDLER_GUARD;
+    goBack(*this);
+}
+
+void MainWindow::forwardClick()
+{
+    GLIMMET_HANDLER_GUARD;
+    goForward(*this);
+}
+
+void MainWindow::findButtonClick()
+{
+    GLIMMET_HANDLER_GUARD;
+    FindFromTop();
+}
+
+void MainWindow::findCancelClick()
+{
+    GLIMMET_HANDLER_GUARD;
+    closeFindDialog(*this);
+}
+
+void MainWindow::findSearchKeyDown(int keyCode)
+{
+    GLIMMET_HANDLER_GUARD;
+    searchBoxKeyDown(*this, keyCode);
+}
+
+void MainWindow::findFormKeyDown(int keyCode)
+{
+    GLIMMET_HANDLER_GUARD;
+    findWindowKeyDown(*this, keyCode);
+}
+
+void MainWindow::findClosed()
+{
+    GLIMMET_HANDLER_GUARD;
+    findDialog.open = false;
+}
+
+void MainWindow::aboutClosed()
+{
+    GLIMMET_HANDLER_GUARD;
+    aboutWindow.open = false;
+    aboutWindow.versionLine.setCaption(QString());
+}
+
+void MainWindow::helpClosed()
+{
+    GLIMMET_HANDLER_GUARD;
+    helpWindow.open = false;
+}
+
+bool MainWindow::shortcut(const QString &keySequence)
+{
+    if (ended_)
+        return false;
+    for (Menu *menu : {&mnuFile, &mnuEdit, &mnuOptions, &mnuHelp}) {
+        for (int i = 0; i < menu->count(); ++i) {
+            const MenuItem &item = menu->item(i);
+            if (item.shortcut().compare(keySequence, Qt::CaseInsensitive) != 0)
+                continue;
+            // A hidden item, or an item of a hidden menu, cannot be chosen.
+            if (!menu->visible() || !item.visible() || !item.enabled())
+                return false;
+            if (menu == &mnuFile)
+                fileMenuClick(i);
+            else if (menu == &mnuEdit)
+                editMenuClick(i);
+            else if (menu == &mnuOptions)
+                optionsMenuClick(i);
+            else
+                helpMenuClick(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MainWindow::ReadSelLink() { readSelLink(*this); }
+void MainWindow::ClearContents() { clearContents(*this); }
+void MainWindow::UpdateScroller() { updateScroller(*this); }
+void MainWindow::ResizeGuideStuff() { resizeGuideStuff(*this); }
+void MainWindow::RestorePlacement() { restorePlacement(*this); }
+void MainWindow::ApplyStartupTextStyle() { applyStartupTextStyle(*this); }
+void MainWindow::FindFromTop() { findFromTop(*this); }
+void MainWindow::FindNext() { findNext(*this); }
+void MainWindow::SaveWindowPosition() { saveWindowPosition(*this); }
+void MainWindow::SaveWindowSize() { saveWindowSize(*this); }
+void MainWindow::NewTextFile() { newTextFile(*this); }
+
+void MainWindow::endProgram()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    findDialog.open = false;
+    aboutWindow.open = false;
+    helpWindow.open = false;
+    platform.program.end();
+}
+
+} // namespace glimmet

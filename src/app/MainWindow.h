@@ -1,0 +1,159 @@
+// MainWindow: the viewer's one main window and all of its state.
+//
+// It owns the state record, the table of 160 link slots, the controls that
+// serve as variables and the control models of every view, and it runs the
+// window's event handlers and its four operations. The handlers themselves
+// live with their subsystems (app/, guide/, page/, tools/); this class holds
+// the state they share and forwards each event to its handler.
+//
+// Conventions every handler follows: steps run in order, and a step that
+// fails (a refused size, a text that is not a number, a platform call that
+// fails) is skipped while the next one runs. Counts, indices and page
+// positions are 16-bit signed unless noted; sizes and positions are twips.
+// Nothing here shows anything: messages, dialogs and windows go through the
+// platform.
+#pragma once
+
+#include "app/Controls.h"
+#include "app/TextBox.h"
+#include "page/History.h"
+#include "platform/Platform.h"
+#include "tools/ToolWindows.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+namespace glimmet {
+
+// One link button's slot: its node reference target and its top at scroll
+// position 0 (twips, 32-bit so that every page line keeps its true top).
+struct LinkSlot {
+    QString target;
+    qint32 top = 0;
+    qint16 spare = 0;
+};
+
+constexpr int kLinkButtons = 160;
+constexpr float kNavBarHeight = 485;   // Frame2's fixed height
+constexpr float kPageLineHeight = 240; // one page line
+constexpr float kPageOrigin = kNavBarHeight - 60 + 50; // top of page line 0: 475
+
+// The state record, in its order. Starts with empty texts, zero numbers.
+struct ViewerState {
+    qint16 linkcount = 0;
+    QString docfile;
+    QString guidefile;
+    QString guidedir;
+    QString nodename;
+    bool fso = false;                   // the file-system object was created
+    std::unique_ptr<TextStream> guidestream;
+    qint16 linecount = 0;
+    bool nodeguard = false;             // true is the -1 of the design
+    std::array<LinkSlot, kLinkButtons> linkslots;
+};
+
+// The hidden labels that serve as variables, held as their caption texts.
+struct HiddenLabels {
+    QString thefilename;
+    QString AppPath;
+    QString lastsearch;
+    QString lastfound = QStringLiteral("0");
+    QString vislines = QStringLiteral("0");
+};
+
+class MainWindow {
+public:
+    explicit MainWindow(Platform &platform);
+    MainWindow(const MainWindow &) = delete;
+    MainWindow &operator=(const MainWindow &) = delete;
+    ~MainWindow();
+
+    Platform &platform;
+
+    ViewerState state;
+    HiddenLabels vars;
+    History List1;
+
+    // The window and its controls, with their design values.
+    WindowModel window;
+    TextBox tb;
+    Label Label1; // the rendered page
+    Label Label2; // the fixed-box view
+    ScrollBar sb;
+    Frame Frame1;
+    ImageControl Image1;
+    ImageControl Image2; // always empty: assigning it clears Image1
+    Frame Frame2;        // the navigation bar
+    Button Command4;     // "Main"
+    Button Command1;     // "Back"
+    Button Command2;     // "Forward"
+    std::array<Button, kLinkButtons> CmdBtn;
+    Menu mnuFile;
+    Menu mnuEdit;
+    Menu mnuOptions;
+    Menu mnuHelp;
+    // Placement holders (hidden text boxes).
+    TextBox leftpos, toppos, widthsize, heightsize;
+
+    // The secondary windows.
+    FindDialogModel findDialog;
+    AboutWindowModel aboutWindow;
+    HelpWindowModel helpWindow;
+
+    // Whether the program has ended; once true, no handler runs.
+    bool ended() const { return ended_; }
+
+    // --- Event handlers ---
+    void load(const QString &commandLine); // the load handler, once
+    void show();                           // first showing: runs the resize handler
+    void resize();                         // the resize handler
+    void unload();                         // the user closes the window
+    void fileMenuClick(int index);
+    void editMenuClick(int index);
+    void optionsMenuClick(int index);
+    void helpMenuClick(int index);
+    void formKeyDown(int keyCode);
+    void tbKeyDown(int keyCode);
+    void tbMouseUp(int button);
+    void sbChange();
+    void linkButtonClick(int index);
+    void mainClick();    // Command4
+    void backClick();    // Command1
+    void forwardClick(); // Command2
+    // Find dialog events.
+    void findButtonClick();
+    void findCancelClick();
+    void findSearchKeyDown(int keyCode);
+    void findFormKeyDown(int keyCode);
+    // The user closed a secondary window with its close box.
+    void findClosed();
+    void aboutClosed();
+    void helpClosed();
+
+    // A menu's shortcut key: acts only while the item (and its menu) is shown.
+    // Returns whether an item took the key.
+    bool shortcut(const QString &keySequence);
+
+    // --- Operations ---
+    void ReadSelLink();
+    void ClearContents();
+    void UpdateScroller();
+    void ResizeGuideStuff();
+    void RestorePlacement();
+    void ApplyStartupTextStyle();
+    void FindFromTop();
+    void FindNext();
+    void SaveWindowPosition();
+    void SaveWindowSize();
+    void NewTextFile(); // the File command, also run by a node search's give-up
+
+    // Ends the program at once.
+    void endProgram();
+
+private:
+    bool ended_ = false;
+};
+
+} // namespace glimmet

@@ -1,0 +1,15 @@
+// The load handler: runs once, before the window is first shown.
+#pragma once
+
+#include <QString>
+
+namespace glimmet {
+
+class MainWindow;
+
+// Prepares the state, takes the document path from the command line (the
+// program's arguments joined by single blanks), dispatches on its kind and
+// ends with RestorePlacement and ApplyStartupTextStyle.
+void runLoadHandler(MainWindow &w, const QString &commandLine);
+
+} // namespace glimmet

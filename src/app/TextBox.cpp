@@ -1,0 +1,155 @@
+#include "app/TextBox.h"
+
+#include "platform/Platform.h"
+
+#include <algorithm>
+
+namespace glimmet {
+
+namespace {
+
+inline char16_t upper(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
+    return QChar::toUpper(c);
+}
+
+int clampToInt(qint64 v, int lo, int hi)
+{
+    return int(std::clamp<qint64>(v, lo, hi));
+}
+
+} // namespace
+
+qint64 findIgnoringCase(QStringView text, QStringView what, qint64 start)
+{
+    if (start < 0)
+        start = 0;
+    const qint64 n = text.size();
+    const qint64 m = what.size();
+    if (start > n)
+        return -1;
+    if (m == 0)
+        return start < n ? start : -1;
+    if (m > n - start)
+        return -1;
+
+    std::u16string needle(size_t(m), u'\0');
+    for (qint64 j = 0; j < m; ++j)
+        needle[size_t(j)] = upper(what[j].unicode());
+
+    const char16_t *h = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t first = needle[0];
+    const qint64 last = n - m;
+    for (qint64 i = start; i <= last; ++i) {
+        if (upper(h[i]) != first)
+            continue;
+        qint64 j = 1;
+        while (j < m && upper(h[i + j]) == needle[size_t(j)])
+            ++j;
+        if (j == m)
+            return i;
+    }
+    return -1;
+}
+
+void TextBox::setText(const QString &t)
+{
+    text_ = t;
+    selStart_ = 0;
+    selLength_ = 0;
+    notify(ChangedContent | ChangedValue);
+}
+
+void TextBox::setTextFromUser(const QString &t, int selStart, int selLength)
+{
+    text_ = t;
+    selStart_ = clampToInt(selStart, 0, int(text_.size()));
+    selLength_ = clampToInt(selLength, 0, int(text_.size()) - selStart_);
+}
+
+void TextBox::setSelStart(qint64 s)
+{
+    selStart_ = clampToInt(s, 0, int(text_.size()));
+    // Moving the start collapses the selection, as a text box does.
+    selLength_ = 0;
+    notify(ChangedValue);
+}
+
+void TextBox::setSelLength(qint64 l)
+{
+    selLength_ = clampToInt(l, 0, int(text_.size()) - selStart_);
+    notify(ChangedValue);
+}
+
+QString TextBox::selText() const
+{
+    return text_.mid(selStart_, selLength_);
+}
+
+qint64 TextBox::find(const QString &what, qint64 start, int options)
+{
+    const qint64 p = findIgnoringCase(text_, what, start);
+    if (p >= 0 && !(options & FindNoHighlight)) {
+        selStart_ = int(p);
+        selLength_ = int(what.size());
+        notify(ChangedValue);
+    }
+    return p;
+}
+
+bool TextBox::loadFile(const QString &path)
+{
+    std::optional<DecodedText> decoded = TextFile::read(path);
+    if (!decoded) {
+        lastLoadFailed_ = true;
+        return false;
+    }
+    lastLoadFailed_ = false;
+    format_ = decoded->format;
+    setText(decoded->text);
+    return true;
+}
+
+bool TextBox::saveFile(const QString &path) const
+{
+    return TextFile::write(path, text_, format_);
+}
+
+bool TextBox::selPrint(Printer &printer) const
+{
+    return printer.printText(selText());
+}
+
+void TextBox::setFontName(const QString &n)
+{
+    font_.name = n;
+    notify(ChangedContent);
+}
+
+void TextBox::setFontSize(int s)
+{
+    font_.size = s;
+    notify(ChangedContent);
+}
+
+void TextBox::setFontCharset(int c)
+{
+    font_.charset = c;
+    notify(ChangedContent);
+}
+
+void TextBox::setFontBold(bool b)
+{
+    font_.bold = b;
+    notify(ChangedContent);
+}
+
+void TextBox::setRightMargin(float m)
+{
+    rightMargin_ = m;
+    notify(ChangedContent);
+}
+
+} // namespace glimmet

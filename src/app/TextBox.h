@@ -1,0 +1,104 @@
+// The text box model: the document text box `tb`, the placement holders and
+// the Find dialog's search box.
+//
+// The text lives here, as UTF-16 code units with LF line ends; every
+// position and length counts code units from 0. Find, SelText and select-all
+// work on this string; a platform widget only mirrors it. LoadFile and
+// SaveFile read and write plain-text files through TextFile, remembering the
+// encoding, byte-order mark and line-end style a file was read with so that
+// a save writes the document back in the same form.
+#pragma once
+
+#include "app/Controls.h"
+#include "platform/TextFile.h"
+
+#include <QString>
+
+namespace glimmet {
+
+class Printer;
+
+struct FontModel {
+    QString name;
+    int size = 0;     // points (16-bit)
+    int charset = 0;  // Windows character-set number: 0 Windows, 255 DOS
+    bool bold = false;
+    bool operator==(const FontModel &o) const
+    {
+        return name == o.name && size == o.size && charset == o.charset && bold == o.bold;
+    }
+};
+
+class TextBox : public Control {
+public:
+    // Find options: no highlight leaves the selection alone.
+    static constexpr int FindNoHighlight = 8;
+
+    const QString &text() const { return text_; }
+    // Replaces the whole text; the selection collapses to the start.
+    void setText(const QString &t);
+    // A user edit from the platform's widget: the text and selection it now holds.
+    void setTextFromUser(const QString &t, int selStart, int selLength);
+
+    int selStart() const { return selStart_; }
+    int selLength() const { return selLength_; }
+    // Clamped to the text, as a text box does.
+    void setSelStart(qint64 s);
+    void setSelLength(qint64 l);
+    QString selText() const;
+
+    // First match of `what` at or after `start` (0-based; a negative start
+    // counts as 0), letter case ignored code unit by code unit, or -1. With
+    // options 0 a match becomes the selection; with FindNoHighlight the
+    // selection is left alone. An empty `what` matches at `start` when start
+    // lies within the text.
+    qint64 find(const QString &what, qint64 start = 0, int options = 0);
+
+    // Replaces the text with the file's; false, and the text stays, when the
+    // file cannot be read (missing, not a regular file, unreadable).
+    bool loadFile(const QString &path);
+    // Writes the text atomically in the remembered form. False on failure;
+    // the old file is then left whole.
+    bool saveFile(const QString &path) const;
+    // Whether the most recent loadFile failed (cleared by a successful load).
+    bool lastLoadFailed() const { return lastLoadFailed_; }
+    // Save As wrote the text under a name of the user's choice: the failed
+    // load no longer guards that name.
+    void clearLoadFailure() { lastLoadFailed_ = false; }
+
+    // Sends the selected text to the printer; false when printing fails.
+    bool selPrint(Printer &printer) const;
+
+    const FontModel &font() const { return font_; }
+    void setFontName(const QString &n);
+    void setFontSize(int s);
+    void setFontCharset(int c);
+    void setFontBold(bool b);
+
+    float rightMargin() const { return rightMargin_; }
+    void setRightMargin(float m);
+
+    // The form a save writes: the one the last successful load read, else a
+    // new document's (UTF-8, no BOM, LF).
+    const TextFormat &format() const { return format_; }
+    void setFormat(const TextFormat &f) { format_ = f; }
+
+    // Key down and mouse up from the platform's widget.
+    std::function<void(int keyCode)> onKeyDown;
+    std::function<void(int button)> onMouseUp;
+
+private:
+    QString text_;
+    int selStart_ = 0;
+    int selLength_ = 0;
+    FontModel font_;
+    float rightMargin_ = 0;
+    TextFormat format_;
+    bool lastLoadFailed_ = false;
+};
+
+// Case-insensitive search of `what` in `text` from `start`, comparing each
+// code unit's simple upper-case form. Returns the 0-based position or -1.
+qint64 findIgnoringCase(QStringView text, QStringView what, qint64 start);
+
+} // namespace glimmet

@@ -1,0 +1,11 @@
+#include "page/WindowLayout.h"
+
+#include "app/MainWindow.h"
+
+namespace glimmet {
+
+void resizeHandler(MainWindow &) {}
+
+void resizeGuideStuff(MainWindow &) {}
+
+} // namespace glimmet
