@@ -1,0 +1,97 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include "platform/TextFile.h"
+
+#include <QImageReader>
+
+namespace glimmet {
+
+namespace {
+
+class RecordingPrinter : public Printer {
+public:
+    explicit RecordingPrinter(QStringList &out) : out_(out) {}
+    bool printText(const QString &text) override
+    {
+        out_.append(text);
+        return true;
+    }
+
+private:
+    QStringList &out_;
+};
+
+} // namespace
+
+HeadlessPlatform::HeadlessPlatform(QString folder)
+    : programFolder(std::move(folder)),
+      platform_{*this, *this, files_, *this, *this, *this, *this}
+{
+}
+
+void HeadlessPlatform::show(const QString &text)
+{
+    messages.append(text);
+}
+
+QString HeadlessPlatform::nextAnswer()
+{
+    if (dialogAnswers.empty())
+        return QString();
+    QString answer = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    return answer;
+}
+
+QString HeadlessPlatform::showOpen(const QString &)
+{
+    return nextAnswer();
+}
+
+QString HeadlessPlatform::showSave(const QString &)
+{
+    return nextAnswer();
+}
+
+std::unique_ptr<Printer> HeadlessPlatform::showPrinter(int)
+{
+    return std::make_unique<RecordingPrinter>(printed);
+}
+
+std::shared_ptr<const Picture> HeadlessPlatform::load(const QString &path)
+{
+    if (!TextFile::isRegularFile(path))
+        return nullptr;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (reader.read().isNull())
+        return nullptr;
+    return std::make_shared<Picture>(path);
+}
+
+void HeadlessPlatform::setText(const QString &text)
+{
+    clipboardText = text;
+}
+
+QString HeadlessPlatform::text() const
+{
+    return clipboardText;
+}
+
+QString HeadlessPlatform::folder() const
+{
+    return programFolder;
+}
+
+void HeadlessPlatform::end()
+{
+    ended = true;
+}
+
+void HeadlessPlatform::showFind() {}
+void HeadlessPlatform::closeFind() {}
+void HeadlessPlatform::showAbout() {}
+void HeadlessPlatform::showHelp() {}
+
+} // namespace glimmet

@@ -1,0 +1,65 @@
+// The headless platform: every dialog, message box, clipboard and printer is
+// an in-memory object, so the viewer's core runs without a display.
+//
+// - Message boxes are answered OK at once and recorded in order.
+// - File dialogs take the next queued answer; with none queued they are
+//   cancelled. The printer dialog answers with the default printer, which
+//   records each printed text.
+// - Files are the real file system's (LocalFileSystem); pictures decode with
+//   QImageReader, which needs no display.
+// - The program's folder is whatever the owner sets; ending the program only
+//   records that it ended.
+#pragma once
+
+#include "platform/LocalFileSystem.h"
+#include "platform/Platform.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+namespace glimmet {
+
+class HeadlessPlatform : private MessageBoxes,
+                         private CommonDialog,
+                         private PictureLoader,
+                         private Clipboard,
+                         private Program,
+                         private WindowHost {
+public:
+    explicit HeadlessPlatform(QString programFolder = QString());
+
+    // The interfaces, for MainWindow.
+    Platform &platform() { return platform_; }
+
+    // Recorded and queued state, for the driver and the tests.
+    QStringList messages;            // message boxes shown, oldest first
+    std::deque<QString> dialogAnswers; // next file dialog answers; "" cancels
+    QStringList printed;             // texts sent to the printer, oldest first
+    QString clipboardText;
+    QString programFolder;
+    bool ended = false;
+
+private:
+    void show(const QString &text) override;
+    QString showOpen(const QString &filter) override;
+    QString showSave(const QString &filter) override;
+    std::unique_ptr<Printer> showPrinter(int flags) override;
+    std::shared_ptr<const Picture> load(const QString &path) override;
+    void setText(const QString &text) override;
+    QString text() const override;
+    QString folder() const override;
+    void end() override;
+    void showFind() override;
+    void closeFind() override;
+    void showAbout() override;
+    void showHelp() override;
+
+    QString nextAnswer();
+
+    LocalFileSystem files_;
+    Platform platform_;
+};
+
+} // namespace glimmet
