@@ -1,9 +1,18 @@
 // File > Open...: the file-open dialog and the dispatch on the chosen path.
+//
+// Unlike startup, the chosen path is taken as it stands, a cancel changes
+// nothing, the guide test comes first, cursor files are texts, the history
+// is not emptied, and a guide is laid out in the guide view at once.
 #pragma once
+
+#include <QString>
 
 namespace glimmet {
 
 class MainWindow;
+
+// The open dialog's file types, in their order.
+extern const QString kOpenFilter;
 
 void openCommand(MainWindow &w);
 

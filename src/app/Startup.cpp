@@ -1,9 +1,73 @@
 #include "app/Startup.h"
 
+#include "app/DocumentViews.h"
+#include "app/GuideOpening.h"
 #include "app/MainWindow.h"
+#include "app/Titles.h"
+#include "app/ViewSets.h"
 
 namespace glimmet {
 
-void runLoadHandler(MainWindow &, const QString &) {}
+namespace {
+
+void resetPageState(MainWindow &w)
+{
+    w.List1.clear();
+    w.Label1.setHeight(100000);
+    w.Label1.setTop(w.Frame2.height() - 60 + 50);
+    w.state.fso = true;
+    w.state.linecount = 0;
+    w.state.linkcount = 0;
+}
+
+// Text and guide: the document goes into tb; a guide is then opened on its
+// main node, a text shown in the text view.
+void openTextOrGuide(MainWindow &w)
+{
+    w.Image1.setVisible(false);
+    w.Frame1.setVisible(false);
+    w.tb.loadFile(w.state.docfile);
+    if (documentKind(w.state.docfile, PictureEndings::Startup) == DocumentKind::Guide) {
+        openGuide(w);
+        return;
+    }
+    w.tb.setVisible(true);
+    w.Label1.setVisible(false);
+    w.window.setCaption(documentTitle(w.platform.program, w.state.docfile));
+}
+
+} // namespace
+
+QString cleanCommandLine(const QString &commandLine)
+{
+    QString path = commandLine;
+    if (path.startsWith(QLatin1Char('"')))
+        path.remove(0, 1);
+    if (path.endsWith(QLatin1Char(' ')))
+        path.chop(1);
+    if (path.endsWith(QLatin1Char('"')))
+        path.chop(1);
+    return path;
+}
+
+void runLoadHandler(MainWindow &w, const QString &commandLine)
+{
+    resetPageState(w);
+    w.state.docfile = cleanCommandLine(commandLine);
+    w.state.nodeguard = true;
+
+    if (documentKind(w.state.docfile, PictureEndings::Startup) == DocumentKind::Picture) {
+        showPictureView(w, w.state.docfile, applyStartupPictureSet);
+        w.window.setCaption(documentTitle(w.platform.program, w.state.docfile));
+    } else {
+        openTextOrGuide(w);
+    }
+
+    w.vars.thefilename = w.state.docfile;
+    if (commandLine.isEmpty())
+        w.window.setCaption(untitledTitle(w.platform.program));
+    w.RestorePlacement();
+    w.ApplyStartupTextStyle();
+}
 
 } // namespace glimmet

@@ -12,4 +12,9 @@ class MainWindow;
 // ends with RestorePlacement and ApplyStartupTextStyle.
 void runLoadHandler(MainWindow &w, const QString &commandLine);
 
+// The command line's path: a leading double quote, then one trailing blank,
+// then a trailing double quote are removed, each test taking at most one
+// character. Nothing else is touched.
+QString cleanCommandLine(const QString &commandLine);
+
 } // namespace glimmet

@@ -1,9 +1,134 @@
 #include "guide/NodeLookup.h"
 
 #include "app/MainWindow.h"
+#include "guide/GuideFormat.h"
+#include "guide/PageRenderer.h"
+
+#include <limits>
 
 namespace glimmet {
 
-void readSelLink(MainWindow &) {}
+namespace guide {
+
+CrossFileName crossFileName(const QString &reference)
+{
+    CrossFileName out;
+    const qsizetype slash = reference.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return out;
+    out.crossFile = true;
+    // The name begins after a double quote in the seventh place, or at the
+    // seventh character when no quote stands there.
+    const qsizetype start = reference.size() > 6 && reference[6] == QLatin1Char('"') ? 8 : 7;
+    const qsizetype count = (slash + 1) - start;
+    if (count < 0)
+        return out;
+    out.named = true;
+    out.name = reference.mid(start - 1, count);
+    return out;
+}
+
+} // namespace guide
+
+namespace {
+
+// The file-system object's calls; without the object (never created) no
+// file exists and none opens.
+bool fileExists(MainWindow &w, const QString &path)
+{
+    return w.state.fso && w.platform.files.fileExists(path);
+}
+
+std::unique_ptr<TextStream> openTextFile(MainWindow &w, const QString &path)
+{
+    return w.state.fso ? w.platform.files.openTextFile(path) : nullptr;
+}
+
+float pageOrigin(const MainWindow &w)
+{
+    return w.Frame2.height() - 60 + 50;
+}
+
+void giveUp(MainWindow &w)
+{
+    w.platform.messages.show(QStringLiteral("Unable to find main node in Guidefile!"));
+    w.NewTextFile();
+    w.state.docfile.clear();
+    w.state.guidefile.clear();
+    w.state.guidedir.clear();
+    // Only releases the file: nothing reads this stream again.
+    if (w.state.guidestream)
+        w.state.guidestream->close();
+}
+
+// Another file, shown whole: its non-empty lines, one page line each.
+void showOtherFile(MainWindow &w)
+{
+    if (!fileExists(w, w.state.docfile)) {
+        w.platform.messages.show(QStringLiteral("File does not exist: ") + w.state.docfile);
+        setGuidePageTitle(w);
+        return;
+    }
+    w.state.guidestream = openTextFile(w, w.state.docfile);
+    w.ClearContents();
+    QString text;
+    QString line;
+    TextStream *stream = w.state.guidestream.get();
+    while (stream && stream->readLine(line)) {
+        if (line.isEmpty())
+            continue;
+        text.append(line);
+        text.append(QLatin1Char('\n'));
+        if (w.state.linecount < std::numeric_limits<qint16>::max())
+            ++w.state.linecount;
+    }
+    w.Label1.setCaption(w.Label1.caption() + text);
+    closePage(w);
+}
+
+// Reads lines until one begins with the reference or its quoted form; gives
+// up when the guard's count passes 32760, or when a read has failed and the
+// line it left does not match (no later attempt can change it).
+void searchNode(MainWindow &w, const QString &reference)
+{
+    w.state.guidestream = openTextFile(w, w.state.guidefile);
+    TextStream *stream = w.state.guidestream.get();
+    const QString quoted = guide::quotedForm(reference);
+    QString line;
+    qint16 attempts = 0;
+    guide::HeaderMatch match = guide::HeaderMatch::None;
+    for (;;) {
+        const bool read = stream && stream->readLine(line);
+        if (w.state.nodeguard && ++attempts > guide::kSearchAttempts)
+            return giveUp(w);
+        match = guide::matchHeader(line, reference, quoted);
+        if (match != guide::HeaderMatch::None)
+            break;
+        if (!read)
+            return giveUp(w);
+    }
+    const qsizetype matched = match == guide::HeaderMatch::Plain ? reference.size() : quoted.size();
+    if (std::optional<QString> title = guide::headerTitle(line, matched))
+        w.state.nodename = *title;
+    w.ClearContents();
+    applyRenderedPage(w, guide::renderNode(stream, pageOrigin(w)));
+    closePage(w);
+}
+
+} // namespace
+
+void readSelLink(MainWindow &w)
+{
+    const QString reference = w.List1.current();
+    const guide::CrossFileName cross = guide::crossFileName(reference);
+    if (cross.named) {
+        w.state.docfile = w.state.guidedir + cross.name;
+        w.state.nodename = cross.name;
+    }
+    if (cross.crossFile)
+        showOtherFile(w);
+    else
+        searchNode(w, reference);
+}
 
 } // namespace glimmet

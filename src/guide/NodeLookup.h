@@ -1,10 +1,38 @@
-// ReadSelLink: shows the history's current entry, a node of the open guide or another file.
+// ReadSelLink: shows the history's current entry, a node of the open guide
+// or, for a reference that holds "/", another file as plain text.
+//
+// Every run opens the file anew through the platform's file-system object
+// and reads it from its first line. A node is found by the first line that
+// begins with the reference or its quoted form (letter case ignored); while
+// nodeguard is on, the search gives up after 32760 read attempts, reads past
+// the end of the file included. Once a read has failed the current line can
+// no longer change, so the search gives up at once with the outcome those
+// attempts would have had: a header on line 32760 is found, on 32761 not.
+// Giving up shows "Unable to find main node in Guidefile!", runs New text
+// file and empties docfile, guidefile and guidedir.
 #pragma once
+
+#include <QString>
 
 namespace glimmet {
 
 class MainWindow;
 
 void readSelLink(MainWindow &w);
+
+namespace guide {
+
+// The file a cross-file reference names, from the "/" scan: the text from
+// the seventh character (after a double quote that stands there) up to the
+// last "/". Nothing when the reference holds no "/" or the cut would be
+// negative; `crossFile` tells whether the reference holds a "/" at all.
+struct CrossFileName {
+    bool crossFile = false;
+    bool named = false;
+    QString name;
+};
+CrossFileName crossFileName(const QString &reference);
+
+} // namespace guide
 
 } // namespace glimmet

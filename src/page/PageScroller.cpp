@@ -2,12 +2,64 @@
 
 #include "app/MainWindow.h"
 
+#include <cmath>
+
 namespace glimmet {
 
-void clearContents(MainWindow &) {}
+namespace {
 
-void updateScroller(MainWindow &) {}
+float pageOrigin(const MainWindow &w)
+{
+    return w.Frame2.height() - 60 + 50;
+}
 
-void scrollChanged(MainWindow &) {}
+// vislines read back as a whole number; 0 when it holds no number.
+int visibleLines(const MainWindow &w)
+{
+    bool ok = false;
+    const double v = w.vars.vislines.toDouble(&ok);
+    return ok && std::isfinite(v) ? int(std::trunc(v)) : 0;
+}
+
+} // namespace
+
+void clearContents(MainWindow &w)
+{
+    w.Label1.setCaption(QString());
+    for (int i = 0; i < kLinkButtons; ++i) {
+        LinkSlot &slot = w.state.linkslots[size_t(i)];
+        slot.spare = 0;
+        slot.top = 0;
+        slot.target.clear();
+        w.CmdBtn[size_t(i)].setCaption(QString());
+        w.CmdBtn[size_t(i)].setVisible(false);
+    }
+    w.sb.setMax(0); // a position above 0 returns to 0 and runs the change handler
+    w.sb.setVisible(false);
+    w.sb.setEnabled(false);
+    w.sb.setEnabled(true);
+    w.sb.setVisible(true);
+    w.vars.vislines = QStringLiteral("0");
+    w.state.linecount = 0;
+    w.state.linkcount = 0;
+    w.tb.setVisible(false);
+    w.Label1.setVisible(true);
+}
+
+void updateScroller(MainWindow &w)
+{
+    w.vars.vislines = QString::number(qint64(std::floor(w.sb.height() / 240)));
+    const int v = visibleLines(w);
+    w.sb.setMax(v < w.state.linecount ? w.state.linecount - v : 0);
+}
+
+void scrollChanged(MainWindow &w)
+{
+    // 32-bit: the page follows the bar at every position.
+    const qint32 offset = qint32(w.sb.value()) * 240;
+    w.Label1.setTop(pageOrigin(w) - float(offset));
+    for (int i = 0; i < kLinkButtons; ++i)
+        w.CmdBtn[size_t(i)].setTop(float(w.state.linkslots[size_t(i)].top - offset));
+}
 
 } // namespace glimmet

@@ -4,6 +4,38 @@
 
 namespace glimmet {
 
-void helpMenuCommand(MainWindow &, int) {}
+namespace {
+
+// The version line is set each time the window loads, that is, opens.
+void showAbout(MainWindow &w)
+{
+    if (!w.aboutWindow.open) {
+        w.aboutWindow.open = true;
+        w.aboutWindow.versionLine.setCaption(aboutVersionLine(w.platform.program));
+    }
+    w.platform.windows.showAbout();
+}
+
+void showHelp(MainWindow &w)
+{
+    w.helpWindow.open = true;
+    w.platform.windows.showHelp();
+}
+
+} // namespace
+
+QString aboutVersionLine(const Program &program)
+{
+    return QStringLiteral("Glimmet v") + QString::number(program.versionMajor()) + QLatin1Char('.') +
+           QString::number(program.versionMinor()) + QString::number(program.versionRevision());
+}
+
+void helpMenuCommand(MainWindow &w, int index)
+{
+    if (index == 0)
+        showAbout(w);
+    else if (index == 2)
+        showHelp(w);
+}
 
 } // namespace glimmet

@@ -4,16 +4,69 @@
 
 namespace glimmet {
 
-void openFindDialog(MainWindow &) {}
+namespace {
 
-void closeFindDialog(MainWindow &) {}
+constexpr int kEnter = 13;
+constexpr int kEsc = 27;
 
-void findFromTop(MainWindow &) {}
+// The find call both searches make; lastfound always holds the next start.
+// A start that is not a number counts as a failed call: p is 0.
+qint64 findCall(MainWindow &w)
+{
+    bool ok = false;
+    const qint64 start = w.vars.lastfound.toLongLong(&ok);
+    if (!ok)
+        return 0;
+    return w.tb.find(w.vars.lastsearch, start, 0);
+}
 
-void findNext(MainWindow &) {}
+void storeNextStart(MainWindow &w, qint64 p)
+{
+    w.vars.lastfound = QString::number(p + 1);
+}
 
-void searchBoxKeyDown(MainWindow &, int) {}
+} // namespace
 
-void findWindowKeyDown(MainWindow &, int) {}
+void openFindDialog(MainWindow &w)
+{
+    if (!w.findDialog.open) {
+        w.findDialog.searchbox.setText(QString());
+        w.findDialog.open = true;
+    }
+    w.platform.windows.showFind();
+}
+
+void closeFindDialog(MainWindow &w)
+{
+    if (!w.findDialog.open)
+        return;
+    w.findDialog.open = false;
+    w.platform.windows.closeFind();
+}
+
+void findFromTop(MainWindow &w)
+{
+    w.vars.lastsearch = w.findDialog.searchbox.text();
+    w.vars.lastfound = QStringLiteral("0");
+    storeNextStart(w, findCall(w));
+    closeFindDialog(w);
+}
+
+void findNext(MainWindow &w)
+{
+    storeNextStart(w, findCall(w));
+}
+
+void searchBoxKeyDown(MainWindow &w, int keyCode)
+{
+    if (keyCode == kEnter)
+        w.findButtonClick();
+}
+
+void findWindowKeyDown(MainWindow &w, int keyCode)
+{
+    if (keyCode == kEsc)
+        closeFindDialog(w);
+}
 
 } // namespace glimmet

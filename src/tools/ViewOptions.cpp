@@ -4,8 +4,111 @@
 
 namespace glimmet {
 
-void optionsMenuCommand(MainWindow &, int) {}
+namespace {
 
-void applyStartupTextStyle(MainWindow &) {}
+struct FontSet {
+    const char16_t *name;
+    bool bold;
+    int size;
+    int charset;
+};
+
+// Items 5, 6 and 7.
+constexpr FontSet kWindowsSet{u"Fixedsys", false, 9, 0};
+constexpr FontSet kDosSet{u"Terminal", true, 9, 255};
+constexpr FontSet kProportionalSet{u"System", true, 12, 0};
+
+// The menu's order of assignment: name, bold, size, character set.
+void applyFontSet(TextBox &tb, const FontSet &set)
+{
+    tb.setFontName(QString::fromUtf16(set.name));
+    tb.setFontBold(set.bold);
+    tb.setFontSize(set.size);
+    tb.setFontCharset(set.charset);
+}
+
+void showFixedBox(MainWindow &w)
+{
+    w.tb.setVisible(false);
+    w.Label2.setCaption(w.tb.text());
+    w.Label2.setVisible(true);
+}
+
+void toggleWrap(MainWindow &w)
+{
+    MenuItem &item = w.mnuOptions.item(9);
+    if (item.checked()) {
+        w.tb.setRightMargin(kNoWrapMargin);
+        item.setChecked(false);
+    } else {
+        w.tb.setRightMargin(wrapMargin(w));
+        item.setChecked(true);
+    }
+}
+
+// The picture control takes the text box's size, which the layout keeps at
+// the document area's even while tb is hidden.
+void toggleStretch(MainWindow &w)
+{
+    MenuItem &item = w.mnuOptions.item(10);
+    const bool stretch = !item.checked();
+    item.setChecked(stretch);
+    w.Image1.setStretch(stretch);
+    w.Image1.setWidth(w.tb.width());
+    w.Image1.setHeight(w.tb.height());
+}
+
+} // namespace
+
+float wrapMargin(const MainWindow &w)
+{
+    // Single precision throughout: the product is rounded to single, and the
+    // quotient, formed in double and rounded once to single, is the correctly
+    // rounded single-precision quotient.
+    const float product = w.window.width() * 95.0f;
+    return float(double(product) / 100.0);
+}
+
+void optionsMenuCommand(MainWindow &w, int index)
+{
+    switch (index) {
+    case 1:
+        showFixedBox(w);
+        break;
+    case 5:
+        applyFontSet(w.tb, kWindowsSet);
+        break;
+    case 6:
+        applyFontSet(w.tb, kDosSet);
+        break;
+    case 7:
+        applyFontSet(w.tb, kProportionalSet);
+        break;
+    case 9:
+        toggleWrap(w);
+        break;
+    case 10:
+        toggleStretch(w);
+        break;
+    case 14:
+        w.SaveWindowPosition();
+        break;
+    case 15:
+        w.SaveWindowSize();
+        break;
+    default:
+        break;
+    }
+}
+
+void applyStartupTextStyle(MainWindow &w)
+{
+    // Start-up order: name, size, character set, bold.
+    w.tb.setFontName(QStringLiteral("Fixedsys"));
+    w.tb.setFontSize(9);
+    w.tb.setFontCharset(0);
+    w.tb.setFontBold(false);
+    w.tb.setRightMargin(wrapMargin(w));
+}
 
 } // namespace glimmet

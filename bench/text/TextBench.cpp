@@ -1,0 +1,361 @@
+// Speed and memory of the text view's core on large documents.
+//
+// Generates text files of 1, 10 and 100 MB in a scratch folder and measures:
+//   LoadFile        TextBox::loadFile: time, and the peak memory of a fresh
+//                   process that loads the file (VmHWM from /proc/self/status)
+//   Find            a search that fails (the whole text is scanned), as the
+//                   text box's find and as the FindNext handler runs it
+//   SelectAll/Copy  Select all + Copy as text through the Edit menu handlers,
+//                   the text box's select-all + selText on their own, and a
+//                   selText that must copy (all but the first character)
+//
+//   bench_text [--benchmark_filter=REGEX] ...   the usual Google Benchmark flags
+//
+// The program runs itself with "--peak-load FILE" for each memory figure, so
+// every figure starts from a process that has loaded nothing yet.
+#include "app/MainWindow.h"
+#include "app/TextBox.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using glimmet::HeadlessPlatform;
+using glimmet::MainWindow;
+using glimmet::TextBox;
+
+constexpr qint64 kMB = 1024 * 1024;
+// Never among the generated words, so a search for it scans the whole text.
+const QString kAbsent = QStringLiteral("Glimmet");
+constexpr int kEditCopy = 0;
+constexpr int kEditSelectAll = 1;
+
+// --- Generated documents ---
+
+// Prose-like ASCII lines of 20 to 100 characters with LF ends, exactly
+// `bytes` long, from a fixed pseudo-random sequence.
+QByteArray makeText(qint64 bytes)
+{
+    static const char *const words[] = {
+        "the", "viewer", "reads", "a", "text", "file", "line", "by", "of", "and",
+        "page", "node", "window", "search", "again", "quick", "brown", "fox",
+        "jumps", "over", "lazy", "dog", "amiga", "guide", "button", "scroll",
+        "picture", "frame", "menu", "open", "save", "print", "copy", "select"};
+    constexpr int nWords = int(sizeof words / sizeof words[0]);
+    QByteArray out;
+    out.reserve(bytes);
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    int lineLen = 0;
+    int lineWant = 20 + int(next() % 81);
+    while (out.size() < bytes) {
+        if (lineLen >= lineWant) {
+            out.append('\n');
+            lineLen = 0;
+            lineWant = 20 + int(next() % 81);
+            continue;
+        }
+        const char *w = words[next() % nWords];
+        if (lineLen > 0) {
+            out.append(' ');
+            ++lineLen;
+        }
+        out.append(w);
+        lineLen += int(std::strlen(w));
+    }
+    out.truncate(bytes - 1);
+    out.append('\n');
+    return out;
+}
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The path of the generated document of `mb` megabytes (made on first use).
+QString documentPath(int mb)
+{
+    static std::map<int, QString> made;
+    auto it = made.find(mb);
+    if (it != made.end())
+        return it->second;
+    const QString path = scratch().filePath(QStringLiteral("text-%1MB.txt").arg(mb));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(makeText(mb * kMB)) != mb * kMB)
+        return QString();
+    f.close();
+    made[mb] = path;
+    return path;
+}
+
+// One loaded viewer at a time (a 100 MB document holds 200 MB of text).
+struct LoadedViewer {
+    int mb = 0;
+    std::unique_ptr<HeadlessPlatform> host;
+    std::unique_ptr<MainWindow> w;
+};
+
+LoadedViewer *loadedViewer(int mb)
+{
+    static LoadedViewer v;
+    if (v.w && v.mb == mb)
+        return &v;
+    v.w.reset();
+    v.host = std::make_unique<HeadlessPlatform>(scratch().path());
+    v.w = std::make_unique<MainWindow>(v.host->platform());
+    v.mb = mb;
+    if (!v.w->tb.loadFile(documentPath(mb))) {
+        v.w.reset();
+        return nullptr;
+    }
+    return &v;
+}
+
+MainWindow *viewerWith(int mb)
+{
+    LoadedViewer *v = loadedViewer(mb);
+    return v ? v->w.get() : nullptr;
+}
+
+// --- Peak memory in a fresh process ---
+
+long statusKb(const char *field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(in, line)) {
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
+            return std::stol(line.substr(n + 1));
+    }
+    return -1;
+}
+
+// Child mode: load the file and print "before-HWM after-HWM text-units".
+int peakLoadChild(const char *path)
+{
+    const long before = statusKb("VmHWM");
+    TextBox tb;
+    const bool ok = tb.loadFile(QString::fromLocal8Bit(path));
+    const long after = statusKb("VmHWM");
+    std::printf("%ld %ld %lld\n", before, after, ok ? (long long)tb.text().size() : -1LL);
+    return ok ? 0 : 1;
+}
+
+struct PeakFigures {
+    bool ok = false;
+    double peakMB = 0;   // the process's high-water mark after the load
+    double growthMB = 0; // how much the load raised it
+};
+
+PeakFigures measurePeakLoad(const QString &path)
+{
+    PeakFigures fig;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return fig;
+    const QByteArray p = path.toLocal8Bit();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execl("/proc/self/exe", "bench_text", "--peak-load", p.constData(), (char *)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return fig;
+    }
+    char buf[128] = {};
+    const ssize_t got = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    long before = 0, after = 0;
+    long long units = 0;
+    if (got > 0 && std::sscanf(buf, "%ld %ld %lld", &before, &after, &units) == 3 && units >= 0
+        && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        fig.ok = true;
+        fig.peakMB = after / 1024.0;
+        fig.growthMB = (after - before) / 1024.0;
+    }
+    return fig;
+}
+
+// --- Benchmarks (argument: document size in MB) ---
+
+void LoadFile(benchmark::State &state)
+{
+    const int mb = int(state.range(0));
+    const QString path = documentPath(mb);
+    if (path.isEmpty()) {
+        state.SkipWithError("could not write the document");
+        return;
+    }
+    for (auto _ : state) {
+        TextBox tb;
+        if (!tb.loadFile(path)) {
+            state.SkipWithError("loadFile failed");
+            return;
+        }
+        benchmark::DoNotOptimize(tb.text().size());
+    }
+    state.SetBytesProcessed(state.iterations() * mb * kMB);
+    const PeakFigures fig = measurePeakLoad(path);
+    if (!fig.ok) {
+        state.SkipWithError("the peak-memory process failed");
+        return;
+    }
+    state.counters["peak_MB"] = fig.peakMB;
+    state.counters["growth_MB"] = fig.growthMB;
+}
+
+void TextBoxFindFails(benchmark::State &state)
+{
+    const int mb = int(state.range(0));
+    MainWindow *w = viewerWith(mb);
+    if (!w) {
+        state.SkipWithError("could not load the document");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w->tb.find(kAbsent, 0, 0));
+    state.SetBytesProcessed(state.iterations() * mb * kMB);
+}
+
+// F3: the FindNext handler with a search text the document does not hold.
+void FindNextFails(benchmark::State &state)
+{
+    const int mb = int(state.range(0));
+    MainWindow *w = viewerWith(mb);
+    if (!w) {
+        state.SkipWithError("could not load the document");
+        return;
+    }
+    // The handler must really search: the document's last four letters are
+    // found at their true place first.
+    const QString &text = w->tb.text();
+    qint64 end = text.size();
+    while (end > 0 && !text.at(end - 1).isLetter())
+        --end;
+    const qint64 probe = end - 4;
+    w->vars.lastsearch = text.mid(probe, 4);
+    w->vars.lastfound = QString::number(probe);
+    w->FindNext();
+    if (probe < 0 || w->vars.lastfound != QString::number(probe + 1)) {
+        state.SkipWithError("FindNext did not find the document's last letters");
+        return;
+    }
+    w->vars.lastsearch = kAbsent;
+    for (auto _ : state) {
+        w->vars.lastfound = QStringLiteral("0");
+        w->FindNext();
+    }
+    if (w->vars.lastfound != QLatin1String("0"))
+        state.SkipWithError("FindNext found text that is not there");
+    state.SetBytesProcessed(state.iterations() * mb * kMB);
+}
+
+// Select all + selText: the whole text is handed out shared (QString's
+// implicit sharing), so this costs no copy at all.
+void TextBoxSelectAllSelText(benchmark::State &state)
+{
+    const int mb = int(state.range(0));
+    MainWindow *w = viewerWith(mb);
+    if (!w) {
+        state.SkipWithError("could not load the document");
+        return;
+    }
+    for (auto _ : state) {
+        w->tb.setSelStart(0);
+        w->tb.setSelLength(w->tb.text().size());
+        const QString copied = w->tb.selText();
+        benchmark::DoNotOptimize(copied.size());
+    }
+    state.SetBytesProcessed(state.iterations() * mb * kMB);
+}
+
+// selText of all but the first character: a real copy of the text.
+void TextBoxSelTextCopies(benchmark::State &state)
+{
+    const int mb = int(state.range(0));
+    MainWindow *w = viewerWith(mb);
+    if (!w) {
+        state.SkipWithError("could not load the document");
+        return;
+    }
+    for (auto _ : state) {
+        w->tb.setSelStart(1);
+        w->tb.setSelLength(w->tb.text().size() - 1);
+        const QString copied = w->tb.selText();
+        benchmark::DoNotOptimize(copied.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * mb * kMB);
+}
+
+// Ctrl+A then Ctrl+C: the Edit menu's Select all and Copy as text.
+void SelectAllCopyAsText(benchmark::State &state)
+{
+    const int mb = int(state.range(0));
+    LoadedViewer *v = loadedViewer(mb);
+    if (!v) {
+        state.SkipWithError("could not load the document");
+        return;
+    }
+    for (auto _ : state) {
+        v->host->clipboardText.clear();
+        v->w->editMenuClick(kEditSelectAll);
+        v->w->editMenuClick(kEditCopy);
+    }
+    if (v->host->clipboardText.size() != v->w->tb.text().size())
+        state.SkipWithError("Copy as text did not copy the whole document");
+    state.SetBytesProcessed(state.iterations() * mb * kMB);
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(LoadFile)->Apply(sizes);
+BENCHMARK(TextBoxFindFails)->Apply(sizes);
+BENCHMARK(FindNextFails)->Apply(sizes);
+BENCHMARK(TextBoxSelectAllSelText)->Apply(sizes);
+BENCHMARK(TextBoxSelTextCopies)->Apply(sizes);
+BENCHMARK(SelectAllCopyAsText)->Apply(sizes);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--peak-load") == 0)
+        return peakLoadChild(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

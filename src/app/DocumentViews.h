@@ -1,0 +1,35 @@
+// Document kinds and the two plain views that the load handler, the Open
+// command and New text file enter.
+//
+// The kind of a document is decided by the end of its path alone, upper-cased
+// code unit by code unit: a guide ends in "GUIDE" (no dot needed), a picture
+// in "JPG", "GIF" or "BMP" (and "CUR" at startup only), a text is every
+// other path, the empty one included.
+#pragma once
+
+#include <QString>
+
+namespace glimmet {
+
+class MainWindow;
+
+enum class DocumentKind { Text, Picture, Guide };
+
+// Which picture endings count: startup also takes cursor files, Open does not.
+enum class PictureEndings { Startup, Open };
+
+DocumentKind documentKind(const QString &path, PictureEndings endings);
+
+// The picture view: loads `path` into Image1 (a picture that does not decode
+// leaves Image1 as it was), hides tb, shows Image1 and Frame1, applies
+// `menuSet`, then hides Label1, sb and Frame2. Title and file name are the
+// caller's.
+void showPictureView(MainWindow &w, const QString &path, void (*menuSet)(MainWindow &));
+
+// The text view as New text file and Open of a text enter it: the picture is
+// cleared, tb shown, Image1 and Frame1 hidden, the text view's menu set
+// applied, sb, Frame2 and Label1 hidden and every link button hidden. The
+// text, title and file name are the caller's.
+void showTextView(MainWindow &w);
+
+} // namespace glimmet

@@ -1,0 +1,204 @@
+#include "guide/PageRenderer.h"
+
+#include "app/MainWindow.h"
+#include "app/Titles.h"
+#include "guide/GuideFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace glimmet {
+
+namespace guide {
+
+namespace {
+
+// A 16-bit counter's increment: past 32767 it is not made.
+qint16 plusOne(qint16 n)
+{
+    return n < std::numeric_limits<qint16>::max() ? qint16(n + 1) : n;
+}
+
+void chopTrailing(QString &text, QChar c)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == c)
+        --n;
+    text.truncate(n);
+}
+
+// The working values of one rendering. Positions are 1-based, as the line
+// rules count them; `at(i)` reads the character at position i.
+class NodeRenderer {
+public:
+    explicit NodeRenderer(float origin) : origin_(origin) {}
+
+    // Steps 2 to 5 for one line read; returns whether the node has ended.
+    bool addLine(const QString &read)
+    {
+        if (isBareEndLine(read)) {
+            page_.linecount = plusOne(page_.linecount);
+            return true;
+        }
+        line_ = prepareLine(read);
+        makePageLine();
+        page_.linecount = plusOne(page_.linecount);
+        return beginsEndLine(line_);
+    }
+
+    RenderedPage take() { return std::move(page_); }
+
+private:
+    qsizetype length() const { return line_.size(); }
+    char16_t at(qsizetype i) const { return i >= 1 && i <= length() ? line_[i - 1].unicode() : 0; }
+    // `count` characters from position `start`, cut to the line; empty for
+    // a negative count.
+    QStringView cut(qsizetype start, qsizetype count) const
+    {
+        if (count <= 0 || start > length())
+            return {};
+        return QStringView(line_).mid(start - 1, count);
+    }
+
+    void makePageLine()
+    {
+        copyStart_ = 1;
+        measure_ = 0;
+        if (line_.isEmpty()) {
+            page_.text.append(QLatin1Char('\n'));
+            return;
+        }
+        if (!line_.contains(QLatin1String("@{\""))) {
+            page_.text.append(line_);
+            page_.text.append(QLatin1Char('\n'));
+            return;
+        }
+        for (qsizetype i = 1; i <= length() + 1; ++i) {
+            const char16_t c = at(i);
+            if (c == '@' && at(i + 1) == '{') {
+                commandStart_ = i;
+                const qsizetype count = i - 1 - copyStart_;
+                if (count > 0) {
+                    page_.text.append(cut(copyStart_, count));
+                    measure_ += count;
+                }
+            }
+            if (foldUpper(c) == 'L' && equalsIgnoringCase(cut(i, 4), u"LINK"))
+                actionEnd_ = i - 1;
+            if (c == '}')
+                makeLink(i);
+        }
+        page_.text.append(cut(copyStart_, length() - copyStart_ + 1));
+        page_.text.append(QLatin1Char('\n'));
+    }
+
+    // The label from `@{"` up to the second character before "LINK", then
+    // trailing blanks and trailing double quotes removed.
+    QString caption() const
+    {
+        QString text = cut(commandStart_ + 3, actionEnd_ - (commandStart_ + 3)).toString();
+        chopTrailing(text, QLatin1Char(' '));
+        chopTrailing(text, QLatin1Char('"'));
+        return text;
+    }
+
+    // From the fifth character after "LINK" began up to the next "}" after
+    // the first character (which is always taken), or to the end of the line.
+    QString target() const
+    {
+        const qsizetype from = actionEnd_ + 6;
+        if (from > length())
+            return QString();
+        qsizetype end = line_.indexOf(QLatin1Char('}'), from); // 0-based: position from + 1 on
+        if (end < 0)
+            end = length();
+        QString text = line_.mid(from - 1, end - (from - 1));
+        chopTrailing(text, QLatin1Char(' '));
+        return text;
+    }
+
+    // The "}" at position i.
+    void makeLink(qsizetype i)
+    {
+        const QString label = caption();
+        const qsizetype L = label.size();
+        if (page_.linkcount < kMaxLinkButtons) {
+            PageLink link;
+            link.caption = label;
+            link.left = float(kCharacterWidth * double(measure_));
+            measure_ += L + 2;
+            page_.text.append(QString(14 * L / 5 + 1, QLatin1Char(' ')));
+            link.top = origin_ + kButtonHeight * float(page_.linecount);
+            link.width = float(90 * L + 65);
+            link.slotTop = qint32(std::nearbyint(link.top));
+            link.target = target();
+            page_.links.push_back(std::move(link));
+        } else {
+            // No button is left for it: its label stands on the page.
+            page_.text.append(label);
+            measure_ += L;
+        }
+        page_.linkcount = plusOne(page_.linkcount);
+        copyStart_ = i + 1;
+    }
+
+    const float origin_;
+    RenderedPage page_;
+    QString line_;
+    qsizetype copyStart_ = 1;
+    qsizetype measure_ = 0; // length of the measure text
+    qsizetype commandStart_ = 0;
+    qsizetype actionEnd_ = 0;
+};
+
+} // namespace
+
+RenderedPage renderNode(TextStream *stream, float origin)
+{
+    NodeRenderer renderer(origin);
+    QString line;
+    while (stream && stream->readLine(line)) {
+        if (renderer.addLine(line))
+            break;
+    }
+    return renderer.take();
+}
+
+} // namespace guide
+
+void applyRenderedPage(MainWindow &w, const guide::RenderedPage &page)
+{
+    w.Label1.setCaption(w.Label1.caption() + page.text);
+    for (size_t k = 0; k < page.links.size() && k < size_t(kLinkButtons); ++k) {
+        const guide::PageLink &link = page.links[k];
+        Button &button = w.CmdBtn[k];
+        button.setCaption(link.caption);
+        button.setLeft(link.left);
+        button.setVisible(true);
+        button.setHeight(guide::kButtonHeight);
+        button.setTop(link.top);
+        button.setWidth(link.width);
+        LinkSlot &slot = w.state.linkslots[k];
+        slot.top = link.slotTop;
+        slot.target = link.target;
+    }
+    w.state.linecount = page.linecount;
+    w.state.linkcount = page.linkcount;
+}
+
+void closePage(MainWindow &w)
+{
+    if (w.state.guidestream)
+        w.state.guidestream->close();
+    w.Label1.setHeight(std::max(100000.0f, kPageLineHeight * float(w.state.linecount)));
+    w.UpdateScroller();
+    setGuidePageTitle(w);
+}
+
+void setGuidePageTitle(MainWindow &w)
+{
+    w.window.setCaption(guidePageTitle(w.platform.program, w.state.docfile, w.state.nodename));
+}
+
+} // namespace glimmet

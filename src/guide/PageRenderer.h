@@ -1,0 +1,79 @@
+// Page rendering: a node's lines become the page text, the link buttons and
+// their link slots.
+//
+// The work is split in two so that a rendering can be checked on its own:
+// renderNode() reads lines from a text stream and returns a RenderedPage (a
+// plain value: page text, counters, and each link button's caption, place
+// and slot), and applyRenderedPage() puts such a page into the window's
+// controls. closePage() then runs the closing steps every page view shares.
+//
+// Nothing is measured: a button's place comes from counts of characters and
+// lines, 97.5 twips a character across and 240 twips a page line down. Page
+// tops are 32-bit, so every page line keeps its true top.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace glimmet {
+
+class MainWindow;
+class TextStream;
+
+namespace guide {
+
+constexpr double kCharacterWidth = 97.5; // twips a character across
+constexpr float kButtonHeight = 240;     // a link button, one page line
+constexpr int kMaxLinkButtons = 160;     // buttons and slots of one page
+
+// Link button k and link slot k of a rendered page.
+struct PageLink {
+    QString caption;   // the label, trailing blanks and then trailing quotes removed
+    float left = 0;    // 97.5 x the length of the measure text when the link was met
+    float top = 0;     // origin + 240 x the page line's index
+    float width = 0;   // 90 x caption length + 65
+    QString target;    // the link's target, trailing blanks removed
+    qint32 slotTop = 0; // the button's top, as the slot keeps it
+};
+
+struct RenderedPage {
+    QString text;          // one line feed-ended page line per line made
+    qint16 linecount = 0;  // lines read, the end line included; stops at 32767
+    qint16 linkcount = 0;  // links met, also those past the 160th; stops at 32767
+    std::vector<PageLink> links; // buttons 0 .. min(linkcount, 160) - 1
+};
+
+// Renders a node from `stream`, which stands after the node's header line;
+// a null stream reads like one whose every read fails. Lines are read up to
+// and including the first one whose first eight characters are "@ENDNODE"
+// (letter case ignored), or until a read fails. `origin` is the top of page
+// line 0 in twips (the navigation bar's height - 60 + 50).
+//
+// Each line other than a bare "@ENDNODE" runs the eight preparation passes
+// and becomes one page line: text in front of a command and after the last
+// "}" is copied; every "}" of a line that holds `@{"` makes a link whose
+// label gets a gap of floor(14 L / 5) + 1 blanks. Command start and action
+// end (the latest "@{" and "LINK" - 1) carry over from line to line. A link
+// past the 160th gets no button; its caption stands in the page text instead
+// of the gap. The stream is only read, never closed.
+RenderedPage renderNode(TextStream *stream, float origin);
+
+} // namespace guide
+
+// Puts `page` into the window as the node's rendering does: appends its text
+// to Label1's caption, sets linecount and linkcount, and for each link k sets
+// CmdBtn(k)'s caption, left, shown flag, height, top and width and fills
+// linkslots(k) with its target and top. Controls of links not on the page
+// are left as ClearContents left them.
+void applyRenderedPage(MainWindow &w, const guide::RenderedPage &page);
+
+// The closing steps of a page, in order: close guidestream; make Label1 tall
+// enough for the page (max(100000, 240 x linecount) twips); UpdateScroller;
+// the guide-page title.
+void closePage(MainWindow &w);
+
+// The closing step that sets the guide-page title from docfile and nodename.
+void setGuidePageTitle(MainWindow &w);
+
+} // namespace glimmet

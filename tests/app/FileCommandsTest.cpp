@@ -1,0 +1,331 @@
+// The File menu: New text file, Save, Save As, Print, Quit.
+#include "AppTestSupport.h"
+#include "app/FileCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace glimmet;
+using glimmet::test::Scratch;
+using glimmet::test::shownItems;
+
+namespace {
+
+const QString kUntitled = QStringLiteral("Glimmet v1.4 - Untitled document - Created by: Tarquel");
+
+QString docTitle(const QString &path)
+{
+    return QStringLiteral("Glimmet v1.4 - [") + path + QStringLiteral("] - Created by: Tarquel");
+}
+
+enum File { NewTextFile = 0, Open = 2, Save = 3, SaveAs = 4, Print = 6, PrintSetup = 7, Quit = 9 };
+
+class FileCommands : public ::testing::Test {
+protected:
+    Scratch docs;
+    Scratch appDir;
+    test::Viewer v{appDir.folder()};
+    MainWindow &w = *v.w;
+};
+
+// --- New text file ---
+
+TEST_F(FileCommands, NewTextFileOnAPictureBringsBackTheTextView)
+{
+    v.start(docs.write(QStringLiteral("red.bmp"), test::tinyBmp()));
+    ASSERT_TRUE(w.Image1.picture());
+
+    w.fileMenuClick(NewTextFile);
+
+    EXPECT_FALSE(w.Image1.picture());
+    EXPECT_TRUE(w.tb.visible());
+    EXPECT_FALSE(w.Image1.visible());
+    EXPECT_FALSE(w.Frame1.visible());
+    EXPECT_TRUE(w.tb.text().isEmpty());
+    EXPECT_TRUE(w.vars.thefilename.isEmpty());
+    EXPECT_EQ(w.window.caption(), kUntitled);
+    EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,3,4,5,6,7,8,9"));
+    EXPECT_TRUE(w.mnuEdit.visible());
+    // Item 3 stays hidden as designed; item 10 goes.
+    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15"));
+}
+
+TEST_F(FileCommands, NewTextFileLeavesTheGuideStateAlone)
+{
+    v.start(QString());
+    w.state.guidefile = QStringLiteral("/g/a.guide");
+    w.state.guidedir = QStringLiteral("/g/");
+    w.state.docfile = QStringLiteral("/g/a.guide");
+    w.state.nodename = QStringLiteral("Contents");
+    w.List1.append(QStringLiteral("@NODE Main"));
+    w.List1.setPosition(0);
+    w.mnuOptions.setItemsVisible(11, 13, false);
+    w.Label2.setVisible(true);
+    w.Label1.setVisible(true);
+    w.sb.setVisible(true);
+    w.Frame2.setVisible(true);
+    w.CmdBtn[0].setVisible(true);
+    w.CmdBtn[159].setVisible(true);
+
+    w.fileMenuClick(NewTextFile);
+
+    EXPECT_EQ(w.state.guidefile, QStringLiteral("/g/a.guide"));
+    EXPECT_EQ(w.state.guidedir, QStringLiteral("/g/"));
+    EXPECT_EQ(w.state.docfile, QStringLiteral("/g/a.guide"));
+    EXPECT_EQ(w.state.nodename, QStringLiteral("Contents"));
+    EXPECT_EQ(w.List1.count(), 1);
+    EXPECT_EQ(w.List1.position(), 0);
+    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,14,15"));
+    EXPECT_TRUE(w.Label2.visible());
+    EXPECT_FALSE(w.Label1.visible());
+    EXPECT_FALSE(w.sb.visible());
+    EXPECT_FALSE(w.Frame2.visible());
+    EXPECT_FALSE(w.CmdBtn[0].visible());
+    EXPECT_FALSE(w.CmdBtn[159].visible());
+}
+
+// Fault guarded: a new document saved in the form of the file loaded before
+// it (Windows-1252, CR LF) instead of a new document's UTF-8 with LF.
+TEST_F(FileCommands, NewTextFileSavesAsANewDocument)
+{
+    v.start(docs.write(QStringLiteral("old.txt"), "caf\xE9\r\n"));
+    w.fileMenuClick(NewTextFile);
+    w.tb.setText(QStringLiteral("caf\u00E9\nx\n"));
+    const QString target = docs.path(QStringLiteral("new.txt"));
+    v.host.dialogAnswers.push_back(target);
+
+    w.fileMenuClick(Save);
+
+    EXPECT_EQ(Scratch::read(target), QByteArray("caf\xC3\xA9\nx\n"));
+}
+
+// --- Save and Save As ---
+
+TEST_F(FileCommands, SaveOfAnUntitledDocumentAsksOnceThenWritesToTheSamePath)
+{
+    v.start(QString());
+    w.tb.setText(QStringLiteral("first\n"));
+    const QString target = docs.path(QStringLiteral("out.txt"));
+    v.host.dialogAnswers.push_back(target);
+
+    w.fileMenuClick(Save);
+    EXPECT_EQ(Scratch::read(target), QByteArray("first\n"));
+    EXPECT_EQ(w.vars.thefilename, target);
+    EXPECT_EQ(w.window.caption(), docTitle(target));
+
+    w.tb.setText(QStringLiteral("second\n"));
+    v.host.dialogAnswers.push_back(docs.path(QStringLiteral("never.txt")));
+    w.fileMenuClick(Save);
+    EXPECT_EQ(Scratch::read(target), QByteArray("second\n"));
+    EXPECT_EQ(v.host.dialogAnswers.size(), 1u); // no dialog the second time
+    EXPECT_TRUE(v.host.messages.isEmpty());
+}
+
+TEST_F(FileCommands, CancelledSaveDialogChangesNothing)
+{
+    v.start(QString());
+    w.tb.setText(QStringLiteral("text"));
+    for (File item : {Save, SaveAs}) {
+        v.host.dialogAnswers.push_back(QString());
+        w.fileMenuClick(item);
+        EXPECT_TRUE(w.vars.thefilename.isEmpty());
+        EXPECT_EQ(w.window.caption(), kUntitled);
+    }
+    EXPECT_TRUE(QDir(docs.folder()).isEmpty());
+}
+
+TEST_F(FileCommands, SaveWritesACommandLineDocumentBackUnchanged)
+{
+    const QByteArray bytes = "\xEF\xBB\xBFline one\r\nline \xC3\xA9\r\n";
+    const QString path = docs.write(QStringLiteral("doc.txt"), bytes);
+    v.start(path);
+    const QString title = w.window.caption();
+
+    w.fileMenuClick(Save);
+
+    EXPECT_EQ(Scratch::read(path), bytes);
+    EXPECT_EQ(w.window.caption(), title);
+    EXPECT_EQ(w.vars.thefilename, path);
+}
+
+TEST_F(FileCommands, SaveAsReplacesAFileAndKeepsDocfile)
+{
+    const QString path = docs.write(QStringLiteral("doc.txt"), "mine\n");
+    const QString other = docs.write(QStringLiteral("other.txt"), "old contents that are longer\n");
+    v.start(path);
+    v.host.dialogAnswers.push_back(other);
+
+    w.fileMenuClick(SaveAs);
+
+    EXPECT_EQ(Scratch::read(other), QByteArray("mine\n"));
+    EXPECT_EQ(w.vars.thefilename, other);
+    EXPECT_EQ(w.window.caption(), docTitle(other));
+    EXPECT_EQ(w.state.docfile, path);
+}
+
+TEST_F(FileCommands, FailedSaveAsStillTakesThePath)
+{
+    v.start(QString());
+    w.tb.setText(QStringLiteral("text"));
+    const QString target = docs.path(QStringLiteral("no/such/folder/out.txt"));
+    v.host.dialogAnswers.push_back(target);
+
+    w.fileMenuClick(SaveAs);
+
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(w.vars.thefilename, target);
+    EXPECT_EQ(w.window.caption(), docTitle(target));
+    EXPECT_TRUE(v.host.messages.isEmpty());
+}
+
+// Fault guarded: Save after a failed load wrote the text box's other text over
+// whatever stood at the path named on the command line (a folder's place, a
+// FIFO, a link), destroying a file the user never saw. Save asks instead.
+TEST_F(FileCommands, SaveAfterAFailedLoadAsksInsteadOfReplacingWhatIsThere)
+{
+    const QString folder = docs.path(QStringLiteral("folder.txt"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fifo = docs.path(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = docs.path(QStringLiteral("dangling.txt"));
+    ASSERT_TRUE(QFile::link(docs.path(QStringLiteral("nowhere")), link));
+
+    for (const QString &path : {folder, fifo, link}) {
+        SCOPED_TRACE(path.toStdString());
+        test::Viewer viewer(appDir.folder());
+        viewer.start(path);
+        MainWindow &win = *viewer.w;
+        ASSERT_TRUE(win.tb.lastLoadFailed());
+        win.tb.setText(QStringLiteral("typed"));
+
+        // A cancelled dialog: nothing is written anywhere.
+        win.fileMenuClick(Save);
+        EXPECT_EQ(win.vars.thefilename, path);
+        EXPECT_FALSE(QFileInfo(path).isFile());
+        EXPECT_EQ(QFileInfo(path).isSymLink(), path == link);
+
+        // A chosen path: written there, and from then on Save writes to it.
+        const QString chosen = docs.path(QFileInfo(path).fileName() + QStringLiteral(".saved"));
+        viewer.host.dialogAnswers.push_back(chosen);
+        win.fileMenuClick(Save);
+        EXPECT_EQ(Scratch::read(chosen), QByteArray("typed"));
+        EXPECT_EQ(win.vars.thefilename, chosen);
+        win.tb.setText(QStringLiteral("again"));
+        win.fileMenuClick(Save);
+        EXPECT_EQ(Scratch::read(chosen), QByteArray("again"));
+    }
+}
+
+TEST_F(FileCommands, SaveAfterAFailedLoadWritesWhereNothingIsThere)
+{
+    const QString path = docs.path(QStringLiteral("new.txt"));
+    v.start(path);
+    w.tb.setText(QStringLiteral("fresh"));
+    v.host.dialogAnswers.push_back(docs.path(QStringLiteral("never.txt")));
+
+    w.fileMenuClick(Save);
+
+    EXPECT_EQ(Scratch::read(path), QByteArray("fresh"));
+    EXPECT_EQ(v.host.dialogAnswers.size(), 1u);
+}
+
+// --- Print ---
+
+TEST_F(FileCommands, PrintPrintsTheWholeTextAndClearsTheSelection)
+{
+    test::DialogViewer dv;
+    const QString path = docs.write(QStringLiteral("doc.txt"), "alpha beta\ngamma\n");
+    dv.start(path);
+    dv.w->tb.setSelStart(6);
+    dv.w->tb.setSelLength(4);
+
+    dv.w->fileMenuClick(Print);
+
+    EXPECT_EQ(dv.dialog.printed, QStringList{QStringLiteral("alpha beta\ngamma\n")});
+    EXPECT_EQ(dv.dialog.printerFlags, QList<int>{264});
+    EXPECT_EQ(dv.w->tb.selStart(), 0);
+    EXPECT_EQ(dv.w->tb.selLength(), 0);
+}
+
+TEST_F(FileCommands, CancelledPrinterDialogPrintsNothingButClearsTheSelection)
+{
+    test::DialogViewer dv;
+    dv.dialog.cancelPrinter = true;
+    dv.start(docs.write(QStringLiteral("doc.txt"), "alpha beta\n"));
+    dv.w->tb.setSelStart(3);
+    dv.w->tb.setSelLength(2);
+
+    dv.w->fileMenuClick(Print);
+
+    EXPECT_TRUE(dv.dialog.printed.isEmpty());
+    EXPECT_EQ(dv.w->tb.selStart(), 0);
+    EXPECT_EQ(dv.w->tb.selLength(), 0);
+}
+
+TEST_F(FileCommands, SaveDialogShowsItsFilter)
+{
+    test::DialogViewer dv;
+    dv.start(QString());
+    dv.w->fileMenuClick(SaveAs);
+    EXPECT_EQ(dv.dialog.saveFilters, QStringList{QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt")});
+}
+
+// --- Items without a command, Quit, shortcuts ---
+
+TEST_F(FileCommands, SeparatorsAndPrintSetupDoNothing)
+{
+    const QString path = docs.write(QStringLiteral("doc.txt"), "text\n");
+    v.start(path);
+    w.tb.setSelStart(1);
+    w.tb.setSelLength(2);
+    v.host.dialogAnswers.push_back(docs.path(QStringLiteral("x.txt")));
+    for (int item : {1, 5, int(PrintSetup), 8}) {
+        w.fileMenuClick(item);
+        EXPECT_EQ(w.window.caption(), docTitle(path));
+        EXPECT_EQ(w.tb.selStart(), 1);
+        EXPECT_EQ(w.tb.selLength(), 2);
+    }
+    EXPECT_TRUE(v.host.printed.isEmpty());
+    EXPECT_EQ(v.host.dialogAnswers.size(), 1u);
+    EXPECT_FALSE(w.ended());
+}
+
+TEST_F(FileCommands, QuitEndsAtOnceAndNothingRunsAfterwards)
+{
+    v.start(QString());
+    w.tb.setText(QStringLiteral("unsaved"));
+    w.fileMenuClick(Quit);
+    EXPECT_TRUE(w.ended());
+    EXPECT_TRUE(v.host.ended);
+
+    w.fileMenuClick(NewTextFile);
+    EXPECT_EQ(w.tb.text(), QStringLiteral("unsaved"));
+}
+
+TEST_F(FileCommands, ClosingTheWindowEnds)
+{
+    v.start(QString());
+    w.unload();
+    EXPECT_TRUE(v.host.ended);
+}
+
+TEST_F(FileCommands, ShortcutsActOnlyWhileTheirItemIsShown)
+{
+    // Fault guarded: Ctrl+S in picture view wrote the hidden text box's
+    // empty text over the picture that the command line named.
+    const QByteArray picture = test::tinyBmp();
+    const QString path = docs.write(QStringLiteral("red.bmp"), picture);
+    v.start(path);
+    EXPECT_FALSE(w.shortcut(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(Scratch::read(path), picture);
+
+    EXPECT_TRUE(w.shortcut(QStringLiteral("Ctrl+Q")));
+    EXPECT_TRUE(v.host.ended);
+}
+
+} // namespace

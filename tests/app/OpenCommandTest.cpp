@@ -1,0 +1,202 @@
+// File > Open: the dialog, and how each kind differs from startup.
+#include "AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace glimmet;
+using glimmet::test::Scratch;
+using glimmet::test::shownItems;
+
+namespace {
+
+constexpr int kOpen = 2;
+
+QString docTitle(const QString &path)
+{
+    return QStringLiteral("Glimmet v1.4 - [") + path + QStringLiteral("] - Created by: Tarquel");
+}
+
+class OpenCommand : public ::testing::Test {
+protected:
+    void open(const QString &answer)
+    {
+        v.host.dialogAnswers.push_back(answer);
+        w.fileMenuClick(kOpen);
+    }
+
+    Scratch docs;
+    Scratch appDir;
+    test::Viewer v{appDir.folder()};
+    MainWindow &w = *v.w;
+};
+
+TEST_F(OpenCommand, ShowsTheFourFiltersInTheirOrder)
+{
+    test::DialogViewer dv;
+    dv.start(QString());
+    dv.w->fileMenuClick(kOpen);
+    EXPECT_EQ(dv.dialog.openFilters,
+              QStringList{QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt|Amiga Guide (*.guide)|*.guide|"
+                                         "Pictures (*.jpg;*.gif;*.bmp)|*.jpg;*.gif;*.bmp")});
+}
+
+TEST_F(OpenCommand, CancelChangesNothing)
+{
+    const QString path = docs.write(QStringLiteral("doc.txt"), "text\n");
+    v.start(path);
+    w.List1.append(QStringLiteral("@NODE Main"));
+    const QString title = w.window.caption();
+
+    open(QString());
+
+    EXPECT_EQ(w.window.caption(), title);
+    EXPECT_EQ(w.state.docfile, path);
+    EXPECT_EQ(w.vars.thefilename, path);
+    EXPECT_EQ(w.tb.text(), QStringLiteral("text\n"));
+    EXPECT_TRUE(w.tb.visible());
+    EXPECT_EQ(w.List1.count(), 1);
+    EXPECT_FALSE(w.Frame1.visible());
+}
+
+TEST_F(OpenCommand, TextAfterAPictureClearsThePictureAndBringsBackTheTextView)
+{
+    const QString picture = docs.write(QStringLiteral("red.bmp"), test::tinyBmp());
+    const QString text = docs.write(QStringLiteral("notes.txt"), "notes\n");
+    v.start(picture);
+    w.CmdBtn[4].setVisible(true);
+    w.Label1.setVisible(true);
+
+    open(text);
+
+    EXPECT_FALSE(w.Image1.picture());
+    EXPECT_FALSE(w.Image1.visible());
+    EXPECT_FALSE(w.Frame1.visible());
+    EXPECT_TRUE(w.tb.visible());
+    EXPECT_FALSE(w.Label1.visible());
+    EXPECT_FALSE(w.CmdBtn[4].visible());
+    EXPECT_EQ(w.tb.text(), QStringLiteral("notes\n"));
+    EXPECT_EQ(w.vars.thefilename, text);
+    EXPECT_EQ(w.window.caption(), docTitle(text));
+    EXPECT_EQ(w.state.docfile, picture); // docfile is not the Open command's
+    EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,3,4,5,6,7,8,9"));
+    EXPECT_TRUE(w.mnuEdit.visible());
+    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15"));
+}
+
+TEST_F(OpenCommand, PictureWhileATextIsShownKeepsTitleAndFileName)
+{
+    const QString text = docs.write(QStringLiteral("notes.txt"), "notes\n");
+    const QString picture = docs.write(QStringLiteral("red.gif.bmp"), test::tinyBmp());
+    v.start(text);
+    w.CmdBtn[4].setVisible(true);
+
+    open(picture);
+
+    ASSERT_TRUE(w.Image1.picture());
+    EXPECT_EQ(w.Image1.picture()->path(), picture);
+    EXPECT_FALSE(w.tb.visible());
+    EXPECT_TRUE(w.Image1.visible());
+    EXPECT_TRUE(w.Frame1.visible());
+    EXPECT_EQ(w.window.caption(), docTitle(text));
+    EXPECT_EQ(w.vars.thefilename, text);
+    EXPECT_EQ(w.state.docfile, text);
+    EXPECT_TRUE(w.CmdBtn[4].visible()); // link buttons are left alone
+    // Open stays offered; Save, Save As and Print go, and the Edit menu.
+    EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,8,9"));
+    EXPECT_FALSE(w.mnuEdit.visible());
+    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("10,11,12,13,14,15"));
+}
+
+TEST_F(OpenCommand, PictureThatDoesNotDecodeKeepsThePreviousPicture)
+{
+    const QString good = docs.write(QStringLiteral("red.bmp"), test::tinyBmp());
+    v.start(good);
+    open(docs.write(QStringLiteral("broken.jpg"), "junk"));
+    ASSERT_TRUE(w.Image1.picture());
+    EXPECT_EQ(w.Image1.picture()->path(), good);
+}
+
+TEST_F(OpenCommand, CursorFileIsAText)
+{
+    const QString cursor = docs.write(QStringLiteral("icon.cur"), "not really a cursor\n");
+    v.start(QString());
+    open(cursor);
+    EXPECT_FALSE(w.Frame1.visible());
+    EXPECT_TRUE(w.tb.visible());
+    EXPECT_EQ(w.tb.text(), QStringLiteral("not really a cursor\n"));
+    EXPECT_EQ(w.window.caption(), docTitle(cursor));
+}
+
+TEST_F(OpenCommand, PathIsTakenAsItStands)
+{
+    v.start(QString());
+    const QString quoted = QLatin1Char('"') + docs.path(QStringLiteral("a.txt")) + QStringLiteral("\" ");
+    open(quoted);
+    EXPECT_EQ(w.vars.thefilename, quoted);
+    EXPECT_EQ(w.window.caption(), docTitle(quoted));
+}
+
+TEST_F(OpenCommand, TextThatCannotBeReadKeepsTheOldTextUnderTheNewName)
+{
+    v.start(docs.write(QStringLiteral("old.txt"), "old\n"));
+    const QString missing = docs.path(QStringLiteral("missing.txt"));
+    open(missing);
+    EXPECT_EQ(w.tb.text(), QStringLiteral("old\n"));
+    EXPECT_EQ(w.vars.thefilename, missing);
+    EXPECT_EQ(w.window.caption(), docTitle(missing));
+}
+
+TEST_F(OpenCommand, LeavesPageAndPlacementStateAlone)
+{
+    v.start(QString());
+    w.Label1.setHeight(1234);
+    w.Label1.setTop(-480);
+    w.state.linecount = 12;
+    w.state.linkcount = 4;
+    w.tb.setFontName(QStringLiteral("Terminal"));
+    w.vars.AppPath = QStringLiteral("/elsewhere/");
+
+    open(docs.write(QStringLiteral("a.txt"), "a"));
+
+    EXPECT_EQ(w.Label1.height(), 1234.0f);
+    EXPECT_EQ(w.Label1.top(), -480.0f);
+    EXPECT_EQ(w.state.linecount, 12);
+    EXPECT_EQ(w.state.linkcount, 4);
+    EXPECT_EQ(w.tb.font().name, QStringLiteral("Terminal"));
+    EXPECT_EQ(w.vars.AppPath, QStringLiteral("/elsewhere/"));
+}
+
+TEST_F(OpenCommand, GuideGoesAfterTheEarlierGuidesEntries)
+{
+    const QByteArray guide = "@DATABASE b\n@NODE Main \"Second\"\nHi\n@ENDNODE\n";
+    const QString path = docs.write(QStringLiteral("b.guide"), guide);
+    const QString text = docs.write(QStringLiteral("a.txt"), "a");
+    v.start(text);
+    // An earlier guide's entries: Main copies the first one.
+    w.List1.append(QStringLiteral("@NODE Main"));
+    w.List1.append(QStringLiteral("@NODE Other"));
+
+    open(path);
+
+    EXPECT_EQ(w.state.docfile, path);
+    EXPECT_EQ(w.state.guidefile, path);
+    EXPECT_EQ(w.tb.text(), QString::fromLatin1(guide));
+    EXPECT_TRUE(w.state.nodeguard);
+    ASSERT_GE(w.List1.count(), 2);
+    EXPECT_EQ(w.List1.entry(0), QStringLiteral("@NODE Main"));
+    EXPECT_EQ(w.List1.entry(1), QStringLiteral("@NODE Other"));
+    EXPECT_EQ(w.vars.thefilename, text); // not the Open command's for a guide
+}
+
+TEST_F(OpenCommand, GuideAfterATextFillsTheEmptyHistoryWithTwoCopies)
+{
+    const QString path = docs.write(QStringLiteral("c.guide"), "@NODE \"MAIN\" \"Top\"\nHi\n@ENDNODE\n");
+    v.start(docs.write(QStringLiteral("a.txt"), "a"));
+
+    open(path);
+
+    EXPECT_EQ(w.List1.entries(), (QStringList{QStringLiteral("@NODE \"Main\""), QStringLiteral("@NODE \"Main\"")}));
+    EXPECT_EQ(w.List1.position(), 1);
+}
+
+} // namespace

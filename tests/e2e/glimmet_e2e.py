@@ -1,0 +1,467 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the desktop program `glimmet` on a virtual display.
+
+Each check starts its own Xvfb (a free display number chosen by Xvfb
+itself, so checks can run side by side), runs the real program from a copy
+in a scratch folder (its placement files then live there and nowhere else),
+drives it with xdotool as a user would, and reads back the window title, the
+window geometry, a screenshot (ImageMagick) or the clipboard (xclip).
+
+    glimmet_e2e.py --program PATH [--artifacts DIR] CHECK
+
+CHECK is one of: text, guide, find_copy, placement. Exit status 0 when the
+check passes; on failure the reason is printed and the status is 1.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TWIPS_PER_PIXEL = 15
+DESIGN_INNER_WIDTH = 11835 // TWIPS_PER_PIXEL    # 789 px
+DESIGN_INNER_HEIGHT = 8805 // TWIPS_PER_PIXEL    # 587 px
+PAGE_ORIGIN_TWIPS = 475                          # top of page line 0
+PAGE_LINE_TWIPS = 240
+NAV_LINE_GAP_TWIPS = 400                         # the bar's two dark lines
+
+MAIN_TITLE = re.compile(r"^Glimmet v1\.4 - ")
+FIND_TITLE = "Glimmet v1.0 - Find:"
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def run(args, timeout=10, env=None, check_status=True, input_text=None):
+    """Runs a helper tool; returns its standard output as text."""
+    try:
+        done = subprocess.run(args, env=env, input=input_text, capture_output=True,
+                              text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("%s did not finish within %d s" % (" ".join(args), timeout))
+    if check_status and done.returncode != 0:
+        raise CheckFailed("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                    done.stderr.strip()))
+    return done.stdout
+
+
+def wait_until(what, probe, timeout=10.0, interval=0.1):
+    """Calls probe() until it returns a true value; returns that value."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < deadline:
+        last = probe()
+        if last:
+            return last
+        time.sleep(interval)
+    raise CheckFailed("timed out waiting for %s (last seen: %r)" % (what, last))
+
+
+class VirtualDisplay:
+    """An Xvfb server on a display number of its own choosing."""
+
+    def __init__(self, width=1024, height=768):
+        self.size = "%dx%dx24" % (width, height)
+        self.proc = None
+        self.env = None
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size,
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n") and time.monotonic() < deadline:
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        check(number.strip().isdigit(), "Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        # Qt must draw on this display, not offscreen.
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        return self
+
+    def __exit__(self, *exc):
+        if self.proc:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+    def xdotool(self, *args, timeout=10, check_status=True):
+        return run(["xdotool"] + list(args), timeout=timeout, env=self.env,
+                   check_status=check_status)
+
+    def screenshot(self, path):
+        run(["import", "-window", "root", path], timeout=20, env=self.env)
+        return path
+
+    def clipboard(self):
+        return run(["xclip", "-o", "-selection", "clipboard"], timeout=5, env=self.env,
+                   check_status=False)
+
+
+class Viewer:
+    """The program, run from its own copy inside `folder`."""
+
+    def __init__(self, display, program, folder):
+        self.display = display
+        self.program = os.path.join(folder, "glimmet")
+        if not os.path.exists(self.program):
+            shutil.copy2(program, self.program)
+        self.proc = None
+        self.window = None
+
+    def start(self, *args):
+        self.log = os.path.join(os.path.dirname(self.program), "glimmet-stderr.log")
+        with open(self.log, "ab") as log:
+            self.proc = subprocess.Popen([self.program] + list(args), env=self.display.env,
+                                         stdout=subprocess.DEVNULL, stderr=log,
+                                         cwd=os.path.dirname(self.program))
+        self.window = wait_until("the main window", self._find_main_window, timeout=20)
+        return self
+
+    def _find_main_window(self):
+        check(self.proc.poll() is None,
+              "the program ended at startup: %s" % self._stderr())
+        out = self.display.xdotool("search", "--onlyvisible", "--name", "^Glimmet v1\\.4 ",
+                                   check_status=False)
+        ids = out.split()
+        return ids[0] if ids else None
+
+    def _stderr(self):
+        try:
+            with open(self.log, "rb") as log:
+                return log.read().decode(errors="replace")[-2000:]
+        except OSError:
+            return ""
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+    def ended(self, timeout=10):
+        try:
+            self.proc.wait(timeout)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    def title(self):
+        return self.display.xdotool("getwindowname", self.window).rstrip("\n")
+
+    def wait_title(self, wanted, timeout=10):
+        wait_until("the title %r" % wanted, lambda: self.title() == wanted, timeout)
+
+    def geometry(self):
+        """(x, y, width, height) of the main window in pixels."""
+        out = self.display.xdotool("getwindowgeometry", "--shell", self.window)
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def focus(self, window=None):
+        self.display.xdotool("windowfocus", "--sync", window or self.window)
+
+    def key(self, *keys):
+        self.display.xdotool("key", "--delay", "60", *keys)
+
+    def click(self, x, y):
+        self.display.xdotool("mousemove", "--sync", str(x), str(y))
+        self.display.xdotool("click", "1")
+
+
+# --- Pictures ---------------------------------------------------------------
+
+def read_pixels(png, x, y, width, height):
+    """Grey levels (0..255) of a rectangle of a screenshot, row by row."""
+    try:
+        done = subprocess.run(["convert", png, "-crop", "%dx%d+%d+%d" % (width, height, x, y),
+                               "+repage", "-colorspace", "Gray", "-depth", "8", "gray:-"],
+                              capture_output=True, timeout=20)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("convert did not finish")
+    check(done.returncode == 0, "convert failed: %s" % done.stderr.decode(errors="replace"))
+    data = done.stdout
+    check(len(data) == width * height, "the screenshot does not hold the window")
+    return [data[r * width:(r + 1) * width] for r in range(height)]
+
+
+def ink_fraction(rows, threshold=100):
+    dark = sum(1 for row in rows for v in row if v < threshold)
+    total = sum(len(row) for row in rows)
+    return dark / total if total else 0.0
+
+
+def distinct_levels(rows):
+    return len({v for row in rows for v in row})
+
+
+def client_top(viewer, png):
+    """Screen y of the top of the window's client area (below the menu bar).
+
+    Found in the screenshot as the dark line along the navigation bar's top
+    edge, confirmed by its partner line 400 twips lower. Without it, the
+    client area is taken to have the design's inner height.
+    """
+    x, y, width, height = viewer.geometry()
+    left, right = x + 210, x + width - 40  # right of the bar's buttons
+    rows = read_pixels(png, left, y, right - left, min(height, 120))
+    dark = [sum(1 for v in row if v < 80) >= 0.95 * len(row) for row in rows]
+    gap = NAV_LINE_GAP_TWIPS / TWIPS_PER_PIXEL
+    for r in range(len(dark)):
+        partner = [r + int(gap), r + int(gap) + 1]
+        if dark[r] and any(p < len(dark) and dark[p] for p in partner):
+            return y + r
+    return y + height - DESIGN_INNER_HEIGHT
+
+
+# --- The checks -------------------------------------------------------------
+
+def check_text(display, program, scratch, artifacts):
+    """A text file: the document title and a screenshot that shows the text."""
+    doc = os.path.join(scratch, "notes.txt")
+    with open(doc, "w") as f:
+        for n in range(1, 31):
+            f.write("Line %02d of a plain text document shown by the viewer.\n" % n)
+    viewer = Viewer(display, program, scratch).start(doc)
+    try:
+        viewer.wait_title("Glimmet v1.4 - [%s] - Created by: Tarquel" % doc)
+        time.sleep(0.5)  # the first frame
+        png = display.screenshot(os.path.join(artifacts, "e2e_text.png"))
+        x, y, width, height = viewer.geometry()
+        rows = read_pixels(png, x, y, width, height)
+        check(distinct_levels(rows) >= 3, "the window is blank in the screenshot")
+        check(ink_fraction(rows) > 0.005,
+              "the screenshot shows almost no text (%.4f dark)" % ink_fraction(rows))
+    finally:
+        viewer.stop()
+
+
+GUIDE = """@DATABASE e2e.guide
+@NODE Main "First page"
+@{"Second page" LINK Second} leads on.
+This is the main page of a small guide.
+@ENDNODE
+@NODE Second "The second page"
+You have followed the link.
+@ENDNODE
+"""
+
+
+def check_guide(display, program, scratch, artifacts):
+    """A guide: a click on a link button at its place, then Back."""
+    guide = os.path.join(scratch, "e2e.guide")
+    with open(guide, "w") as f:
+        f.write(GUIDE)
+    viewer = Viewer(display, program, scratch).start(guide)
+    try:
+        title = "Glimmet v1.4 - [%s] - Created by: Tarquel - [ %%s ]" % guide
+        viewer.wait_title(title % "First page")
+        time.sleep(0.5)
+        png = display.screenshot(os.path.join(artifacts, "e2e_guide.png"))
+        x, _, _, _ = viewer.geometry()
+        top = client_top(viewer, png)
+        # Link 0 stands at the start of page line 0: left 0, top 475 twips,
+        # 90 x 11 + 65 twips wide ("Second page"), 240 high.
+        label = len("Second page")
+        button_width = (90 * label + 65) / TWIPS_PER_PIXEL
+        button_top = PAGE_ORIGIN_TWIPS / TWIPS_PER_PIXEL
+        viewer.click(x + int(button_width / 2),
+                     top + int(button_top + PAGE_LINE_TWIPS / TWIPS_PER_PIXEL / 2))
+        viewer.wait_title(title % "The second page")
+        # Back: left 990, top 75, 975 x 285 twips in the navigation bar.
+        viewer.click(x + int((990 + 975 / 2) / TWIPS_PER_PIXEL),
+                     top + int((75 + 285 / 2) / TWIPS_PER_PIXEL))
+        viewer.wait_title(title % "First page")
+    finally:
+        viewer.stop()
+
+
+def check_find_copy(display, program, scratch, artifacts):
+    """Find from the dialog, F3, and Copy as text read by another program."""
+    doc = os.path.join(scratch, "find.txt")
+    with open(doc, "w") as f:
+        f.write("alpha Beta gamma\nbeta delta\nepsilon BETA end\n")
+    viewer = Viewer(display, program, scratch).start(doc)
+    try:
+        viewer.wait_title("Glimmet v1.4 - [%s] - Created by: Tarquel" % doc)
+        viewer.focus()
+        viewer.key("ctrl+f")
+        found = wait_until("the Find dialog", lambda: display.xdotool(
+            "search", "--onlyvisible", "--name", "^Glimmet v1\\.0 - Find:$",
+            check_status=False).split())
+        dialog = found[0]
+        viewer.focus(dialog)
+        display.xdotool("type", "--delay", "40", "beta")
+        viewer.key("Return")
+        wait_until("the Find dialog to close", lambda: not display.xdotool(
+            "search", "--onlyvisible", "--name", "^Glimmet v1\\.0 - Find:$",
+            check_status=False).split())
+
+        def copied():
+            viewer.focus()
+            viewer.key("ctrl+c")
+            return wait_until("the clipboard", display.clipboard, timeout=5)
+
+        # Find selects the first match, letter case ignored.
+        check(copied() == "Beta", "after Find the selection is %r" % display.clipboard())
+        # F3 goes on one character after the start of the last match.
+        viewer.key("F3")
+        check(copied() == "beta", "after one F3 the selection is %r" % display.clipboard())
+        viewer.key("F3")
+        check(copied() == "BETA", "after two F3 the selection is %r" % display.clipboard())
+        # Nothing more: the selection stays, and the next F3 starts at the top.
+        viewer.key("F3")
+        check(copied() == "BETA", "a failed F3 moved the selection to %r"
+              % display.clipboard())
+        viewer.key("F3")
+        check(copied() == "Beta", "F3 did not wrap to the top: %r" % display.clipboard())
+        display.screenshot(os.path.join(artifacts, "e2e_find_copy.png"))
+    finally:
+        viewer.stop()
+
+
+PLACEMENT_FILES = ("leftpos.cfg", "toppos.cfg", "widthsize.cfg", "heightsize.cfg")
+
+
+def choose_options_item_from_end(viewer, steps_up):
+    """Opens the Options menu from the keyboard (Alt+F, then right twice past
+    Edit) and picks the item `steps_up` places above its end."""
+    viewer.focus()
+    viewer.key("alt+f")
+    time.sleep(0.3)
+    viewer.key("Right", "Right")
+    time.sleep(0.3)
+    viewer.key(*(["Up"] * steps_up))
+    viewer.key("Return")
+    time.sleep(0.3)
+
+
+def check_placement(display, program, scratch, artifacts):
+    """Save window position and size, then a second start restores them."""
+    doc = os.path.join(scratch, "placed.txt")
+    with open(doc, "w") as f:
+        f.write("A document for the placement check.\n")
+    folder = os.path.join(scratch, "program")
+    os.mkdir(folder)
+    wanted = (140, 90, 700, 480)
+
+    first = Viewer(display, program, folder).start(doc)
+    try:
+        first.wait_title("Glimmet v1.4 - [%s] - Created by: Tarquel" % doc)
+        display.xdotool("windowmove", first.window, str(wanted[0]), str(wanted[1]))
+        display.xdotool("windowsize", first.window, str(wanted[2]), str(wanted[3]))
+        wait_until("the window at %r" % (wanted,), lambda: first.geometry() == wanted)
+        time.sleep(0.3)
+        choose_options_item_from_end(first, 2)  # "Save window position"
+        choose_options_item_from_end(first, 1)  # "Save window size"
+
+        def stored():
+            values = []
+            for name in PLACEMENT_FILES:
+                path = os.path.join(folder, name)
+                if not os.path.exists(path):
+                    return None
+                with open(path) as f:
+                    values.append(f.read().strip())
+            return values
+
+        values = wait_until("the four placement files", stored)
+        check(all(re.fullmatch(r"-?\d+(\.\d+)?", v) for v in values),
+              "placement files hold %r" % values)
+        twips = tuple(float(v) for v in values)
+        expected = tuple(p * TWIPS_PER_PIXEL for p in wanted)
+        check(all(abs(a - b) <= 2 * TWIPS_PER_PIXEL for a, b in zip(twips, expected)),
+              "placement files hold %r twips, the window is %r twips" % (twips, expected))
+        # Quit (Ctrl+Q) ends the program at once.
+        first.focus()
+        first.key("ctrl+q")
+        check(first.ended(), "Quit did not end the program")
+    finally:
+        first.stop()
+
+    second = Viewer(display, program, folder).start(doc)
+    try:
+        def restored():
+            got = second.geometry()
+            return all(abs(a - b) <= 1 for a, b in zip(got, wanted))
+
+        try:
+            wait_until("the restored window", restored, timeout=5)
+        except CheckFailed:
+            raise CheckFailed("the second start placed the window at %r, saved was %r"
+                              % (second.geometry(), wanted))
+        display.screenshot(os.path.join(artifacts, "e2e_placement.png"))
+    finally:
+        second.stop()
+
+
+CHECKS = {
+    "text": check_text,
+    "guide": check_guide,
+    "find_copy": check_find_copy,
+    "placement": check_placement,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True, help="the glimmet executable")
+    parser.add_argument("--artifacts", default=None, help="folder for screenshots")
+    parser.add_argument("--timeout", type=int, default=55, help="seconds for the check")
+    parser.add_argument("check", choices=sorted(CHECKS))
+    args = parser.parse_args()
+
+    for tool in ("Xvfb", "xdotool", "import", "convert", "xclip"):
+        if not shutil.which(tool):
+            print("FAIL: %s is not installed (scripts/install-packages.sh)" % tool)
+            return 1
+
+    def out_of_time(signum, frame):
+        raise CheckFailed("the check took longer than %d s" % args.timeout)
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(args.timeout)
+    scratch = tempfile.mkdtemp(prefix="glimmet-e2e-")
+    artifacts = args.artifacts or scratch
+    os.makedirs(artifacts, exist_ok=True)
+    try:
+        with VirtualDisplay() as display:
+            CHECKS[args.check](display, os.path.abspath(args.program), scratch, artifacts)
+    except CheckFailed as failure:
+        print("FAIL (%s): %s" % (args.check, failure))
+        print("screenshots, if any, are in %s" % artifacts)
+        return 1
+    finally:
+        signal.alarm(0)
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("PASS (%s)" % args.check)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

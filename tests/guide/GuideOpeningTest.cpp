@@ -1,0 +1,89 @@
+// Opening a guide: its path and folder, the form of its main-node
+// reference, and the Main press that shows the main node.
+#include "app/GuideOpening.h"
+#include "guide/GuideViewer.h"
+
+#include <gtest/gtest.h>
+
+namespace glimmet::test {
+namespace {
+
+// Opens `text` as docfile `path` the way startup does, without a file.
+void openAs(MainWindow &w, const QString &path, const QString &text)
+{
+    w.state.docfile = path;
+    w.state.nodeguard = true;
+    w.state.fso = true;
+    w.tb.setText(text);
+    openGuide(w);
+}
+
+TEST(GuideOpening, CutsTheFolderBackToItsLastSlash)
+{
+    const struct {
+        const char *path;
+        const char *dir;
+    } cases[] = {
+        {"/g/help.guide", "/g/"},
+        {"/help.guide", "/"},
+        {"rel/sub/x.guide", "rel/sub/"},
+        {"help.guide", ""}, // a bare file name: other files are looked for in the current folder
+    };
+    for (const auto &c : cases) {
+        Viewer v;
+        openAs(*v.w, QString::fromLatin1(c.path), QString());
+        EXPECT_EQ(v.w->state.guidefile, QString::fromLatin1(c.path));
+        EXPECT_EQ(v.w->state.guidedir, QString::fromLatin1(c.dir)) << c.path;
+    }
+}
+
+TEST(GuideOpening, ChoosesTheFormOfTheMainReference)
+{
+    const QString farQuoted = QStringLiteral("@NODE Main2\n") + QString(40000, QLatin1Char('x'))
+                            + QStringLiteral("\n@NODE \"Main\"\n");
+    const struct {
+        QString text;
+        const char *reference;
+    } cases[] = {
+        {QStringLiteral("@node \"main\"\nx\n"), "@NODE \"Main\""}, // letter case ignored
+        {QStringLiteral("@NODE Main \"Contents\"\nx\n"), "@NODE Main"},
+        {farQuoted, "@NODE \"Main\""},                           // beyond the first 32767 characters
+        {QString(), "@NODE Main"},
+    };
+    for (const auto &c : cases) {
+        Viewer v;
+        openAs(*v.w, QStringLiteral("/nowhere/x.guide"), c.text);
+        ASSERT_GE(v.w->List1.count(), 1);
+        EXPECT_EQ(v.w->List1.entry(0), QString::fromLatin1(c.reference));
+    }
+}
+
+TEST(GuideOpening, AtStartupLeavesTwoCopiesWithTheSecondCurrent)
+{
+    GuideViewer g;
+    g.open(QStringLiteral("q.guide"), QStringLiteral("@NODE \"Main\" \"Top\"\nhi\n@ENDNODE\n"));
+    EXPECT_EQ(g.w().List1.entries(), QStringList({"@NODE \"Main\"", "@NODE \"Main\""}));
+    EXPECT_EQ(g.w().List1.position(), 1);
+    EXPECT_EQ(g.w().state.nodename, QStringLiteral("Top"));
+}
+
+TEST(GuideOpening, AGuideThatCannotBeReadGivesUp)
+{
+    GuideViewer g;
+    g.v.start(g.scratch.path(QStringLiteral("missing.guide")));
+    EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("Unable to find main node in Guidefile!")});
+    EXPECT_EQ(g.w().state.guidefile, QString());
+    EXPECT_TRUE(g.w().tb.visible());
+}
+
+TEST(GuideOpening, AGuideWithoutAMainNodeGivesUp)
+{
+    GuideViewer g;
+    g.open(QStringLiteral("nomain.guide"), QStringLiteral("@NODE Other\nx\n@ENDNODE\n"));
+    EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("Unable to find main node in Guidefile!")});
+    EXPECT_EQ(g.w().state.docfile, QString());
+    EXPECT_EQ(g.w().List1.count(), 2);
+}
+
+} // namespace
+} // namespace glimmet::test

@@ -1,0 +1,244 @@
+// ReadSelLink on real files: finding a node, its title, the search guard,
+// giving up, the cross-file view and the closing steps.
+#include "guide/GuideViewer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace glimmet::test {
+namespace {
+
+const QString kTwoNodes = QStringLiteral(
+    "@DATABASE x\n"
+    "@NODE Main \"Contents\"\n"
+    "Hello\n"
+    "@{\"Intro\" LINK Intro}\n"
+    "@ENDNODE\n"
+    "@NODE Intro \"Introduction\"\n"
+    "First line\n"
+    "@ENDNODE\n");
+
+TEST(OpeningAGuide, ShowsItsMainNode)
+{
+    GuideViewer g;
+    const QString path = g.open(QStringLiteral("a.guide"), kTwoNodes);
+    MainWindow &w = g.w();
+    EXPECT_EQ(w.window.caption(),
+              QStringLiteral("Glimmet v1.4 - [") + path + QStringLiteral("] - Created by: Tarquel - [ Contents ]"));
+    EXPECT_EQ(w.List1.entries(), QStringList({"@NODE Main", "@NODE Main"}));
+    EXPECT_EQ(w.List1.position(), 1);
+    EXPECT_EQ(w.Label1.caption(), QStringLiteral("Hello\n") + QString(15, QLatin1Char(' ')) + QStringLiteral("\n"));
+    EXPECT_EQ(w.state.linecount, 3);
+    EXPECT_EQ(w.state.linkcount, 1);
+    EXPECT_TRUE(w.CmdBtn[0].visible());
+    EXPECT_EQ(w.CmdBtn[0].caption(), QStringLiteral("Intro"));
+    EXPECT_EQ(w.CmdBtn[0].top(), 475 + 240);
+    EXPECT_EQ(w.state.linkslots[0].target, QStringLiteral("Intro"));
+    EXPECT_EQ(w.state.linkslots[0].top, 715);
+    EXPECT_FALSE(w.CmdBtn[1].visible());
+    EXPECT_TRUE(w.Label1.visible());
+    EXPECT_FALSE(w.tb.visible());
+    EXPECT_TRUE(g.takeMessages().isEmpty());
+}
+
+struct SearchCase {
+    const char *header;
+    const char *reference;
+    bool found;
+    const char *nodename; // after the search, "previous" set before
+};
+
+class ReferenceForms : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(ReferenceForms, FindTheHeaderAndTakeItsTitle)
+{
+    const SearchCase &c = GetParam();
+    GuideViewer g;
+    const QString path = g.write(QStringLiteral("r.guide"),
+                                 QStringLiteral("@NODE Start \"S\"\nx\n@ENDNODE\n") + QString::fromLatin1(c.header)
+                                     + QStringLiteral("\nbody\n@ENDNODE\n"));
+    g.v.start(path);
+    g.takeMessages();
+    MainWindow &w = g.w();
+    w.state.guidefile = path;
+    w.state.nodename = QStringLiteral("previous");
+    w.List1.append(QString::fromLatin1(c.reference));
+    w.List1.setPosition(w.List1.count() - 1);
+    w.ReadSelLink();
+    if (c.found) {
+        EXPECT_TRUE(g.takeMessages().isEmpty());
+        EXPECT_EQ(w.Label1.caption(), QStringLiteral("body\n"));
+        EXPECT_EQ(w.state.guidefile, path);
+    } else {
+        EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("Unable to find main node in Guidefile!")});
+        EXPECT_EQ(w.state.guidefile, QString());
+    }
+    EXPECT_EQ(w.state.nodename, QString::fromLatin1(c.nodename));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, ReferenceForms,
+    ::testing::Values(SearchCase{"@NODE \"Main\" \"Contents\"", "@NODE Main", true, "Contents"},
+                      SearchCase{"@NODE Main \"Contents\"", "@NODE \"Main\"", false, "previous"},
+                      SearchCase{"@NODE main \"Contents\"", "@NODE Main", true, "Contents"},
+                      SearchCase{"@NODE Main", "@NODE Main", true, "previous"},
+                      SearchCase{"@NODE Main \"\"", "@NODE Main", true, ""},
+                      SearchCase{"@NODE Main Contents", "@NODE Main", true, "ontent"},
+                      SearchCase{"@NODE Intro \"I\"", "@NODE Intro 0", false, "previous"}));
+
+// The guard counts read attempts: a header on line 32760 is found, one on
+// line 32761 is not.
+TEST(SearchGuard, EndsAfter32760Attempts)
+{
+    for (const auto &[headerLine, found] : {std::pair{32760, true}, std::pair{32761, false}}) {
+        GuideViewer g;
+        QString text = QStringLiteral("@NODE Main\nmain\n@ENDNODE\n");
+        text += QStringLiteral("filler\n").repeated(headerLine - 4);
+        text += QStringLiteral("@NODE Far \"Far\"\nfar away\n@ENDNODE\n");
+        g.open(QStringLiteral("long.guide"), text);
+        MainWindow &w = g.w();
+        w.List1.append(QStringLiteral("@NODE Far"));
+        w.List1.setPosition(w.List1.count() - 1);
+        w.ReadSelLink();
+        EXPECT_EQ(w.Label1.caption() == QStringLiteral("far away\n"), found) << headerLine;
+        EXPECT_EQ(g.takeMessages().size(), found ? 0 : 1) << headerLine;
+    }
+}
+
+TEST(GivingUp, ShowsTheMessageAndAnEmptyTextDocument)
+{
+    CountingViewer c;
+    const QString path = c.scratch.write(QStringLiteral("three.guide"), "@NODE Main\nx\n@ENDNODE\n");
+    c.w->load(path);
+    c.w->show();
+    MainWindow &w = *c.w;
+    w.List1.append(QStringLiteral("@NODE Missing"));
+    w.List1.setPosition(w.List1.count() - 1);
+    w.ReadSelLink();
+    EXPECT_EQ(c.host.messages.last(), QStringLiteral("Unable to find main node in Guidefile!"));
+    EXPECT_EQ(w.state.docfile, QString());
+    EXPECT_EQ(w.state.guidefile, QString());
+    EXPECT_EQ(w.state.guidedir, QString());
+    EXPECT_TRUE(w.tb.visible());
+    EXPECT_EQ(w.tb.text(), QString());
+    EXPECT_EQ(w.window.caption(), QStringLiteral("Glimmet v1.4 - Untitled document - Created by: Tarquel"));
+    // The history stays; the give-up neither renders nor sets a page title.
+    EXPECT_EQ(w.List1.count(), 3);
+    // The attempts past the end of the file are not made as reads.
+    EXPECT_EQ(c.files.counts.readsAfterEnd, 0);
+}
+
+TEST(GivingUp, WithoutTheGuardEndsAtTheEndOfTheFile)
+{
+    GuideViewer g;
+    g.open(QStringLiteral("g.guide"), QStringLiteral("@NODE Main\nx\n@ENDNODE\n"));
+    MainWindow &w = g.w();
+    w.state.nodeguard = false;
+    w.List1.append(QStringLiteral("@NODE Missing"));
+    w.List1.setPosition(w.List1.count() - 1);
+    w.ReadSelLink();
+    EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("Unable to find main node in Guidefile!")});
+    EXPECT_EQ(w.state.guidefile, QString());
+}
+
+TEST(GivingUp, AGuideThatCanNoLongerBeRead)
+{
+    GuideViewer g;
+    const QString path = g.open(QStringLiteral("gone.guide"), kTwoNodes);
+    QFile::remove(path);
+    g.w().mainClick();
+    EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("Unable to find main node in Guidefile!")});
+    EXPECT_TRUE(g.w().tb.visible());
+}
+
+TEST(ClosingSteps, MakeThePageTallEnoughAndCloseTheFile)
+{
+    for (const auto &[lines, height] : {std::pair{10, 100000.0f}, std::pair{499, 120000.0f}}) {
+        CountingViewer c;
+        const QString path = c.scratch.write(QStringLiteral("tall.guide"),
+                                             (QStringLiteral("@NODE Main\n") + QStringLiteral("line\n").repeated(lines)
+                                              + QStringLiteral("@ENDNODE\n"))
+                                                 .toUtf8());
+        c.w->load(path);
+        EXPECT_EQ(c.w->state.linecount, lines + 1);
+        EXPECT_EQ(c.w->Label1.height(), height) << lines;
+        EXPECT_EQ(c.files.counts.opened, 1);
+        EXPECT_EQ(c.files.counts.closed, 1);
+    }
+}
+
+class CrossFileView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guidePath = g.open(QStringLiteral("a.guide"),
+                           QStringLiteral("@NODE Main \"Contents\"\n@{\"Other\" LINK \"other.guide/Main\"}\n@ENDNODE\n"));
+        g.write(QStringLiteral("other.guide"), QStringLiteral("@NODE Main\n\n@{b}kept@{ub}\n\n@ENDNODE"));
+        dir = g.scratch.folder() + QLatin1Char('/');
+    }
+    void show(const QString &reference)
+    {
+        g.w().List1.append(reference);
+        g.w().List1.setPosition(g.w().List1.count() - 1);
+        g.w().ReadSelLink();
+    }
+
+    GuideViewer g;
+    QString guidePath;
+    QString dir;
+};
+
+TEST_F(CrossFileView, ShowsTheOtherFileAsPlainText)
+{
+    MainWindow &w = g.w();
+    show(QStringLiteral("@NODE \"other.guide/Main\""));
+    EXPECT_TRUE(g.takeMessages().isEmpty());
+    EXPECT_EQ(w.state.docfile, dir + QStringLiteral("other.guide"));
+    EXPECT_EQ(w.state.nodename, QStringLiteral("other.guide"));
+    EXPECT_EQ(w.Label1.caption(), QStringLiteral("@NODE Main\n@{b}kept@{ub}\n@ENDNODE\n"));
+    EXPECT_EQ(w.state.linecount, 3);
+    EXPECT_EQ(w.state.linkcount, 0);
+    EXPECT_FALSE(w.CmdBtn[0].visible());
+    EXPECT_EQ(w.state.guidefile, guidePath);
+    EXPECT_EQ(w.window.caption(), QStringLiteral("Glimmet v1.4 - [") + dir
+                                      + QStringLiteral("other.guide] - Created by: Tarquel - [ other.guide ]"));
+    // Back shows the guide's node again, under the other file's path.
+    w.backClick();
+    EXPECT_EQ(w.state.linkcount, 1);
+    EXPECT_EQ(w.window.caption(), QStringLiteral("Glimmet v1.4 - [") + dir
+                                      + QStringLiteral("other.guide] - Created by: Tarquel - [ Contents ]"));
+}
+
+// Fault guarded: without a quote in the seventh place the name lost its
+// first character ("ther.guide").
+TEST_F(CrossFileView, NameWithoutQuoteStartsAtTheSeventhCharacter)
+{
+    show(QStringLiteral("@NODE other.guide/Main"));
+    EXPECT_TRUE(g.takeMessages().isEmpty());
+    EXPECT_EQ(g.w().state.docfile, dir + QStringLiteral("other.guide"));
+    EXPECT_EQ(g.w().state.linecount, 3);
+}
+
+TEST_F(CrossFileView, MissingFileShowsTheMessageAndKeepsThePage)
+{
+    MainWindow &w = g.w();
+    const QString page = w.Label1.caption();
+    show(QStringLiteral("@NODE \"sub/none.guide/Main\""));
+    EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("File does not exist: ") + dir + QStringLiteral("sub/none.guide")});
+    EXPECT_EQ(w.Label1.caption(), page);
+    EXPECT_EQ(w.state.linkcount, 1);
+    EXPECT_EQ(w.window.caption(), QStringLiteral("Glimmet v1.4 - [") + dir
+                                      + QStringLiteral("sub/none.guide] - Created by: Tarquel - [ sub/none.guide ]"));
+}
+
+TEST_F(CrossFileView, AFolderIsNoFile)
+{
+    QDir(g.scratch.folder()).mkdir(QStringLiteral("d.guide"));
+    show(QStringLiteral("@NODE \"d.guide/Main\""));
+    EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("File does not exist: ") + dir + QStringLiteral("d.guide")});
+}
+
+} // namespace
+} // namespace glimmet::test

@@ -1,0 +1,191 @@
+// Rendering a node's lines into page text, link buttons and link slots.
+#include "guide/LineListStream.h"
+#include "guide/PageRenderer.h"
+
+#include <gtest/gtest.h>
+
+namespace glimmet::guide {
+namespace {
+
+constexpr float kOrigin = 475;
+
+RenderedPage render(const QStringList &lines)
+{
+    LineListStream stream(lines);
+    return renderNode(&stream, kOrigin);
+}
+
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+struct Button {
+    const char16_t *caption;
+    float left;
+    float top;
+    float width;
+    const char16_t *target;
+};
+
+struct LineCase {
+    const char *name;
+    QStringList lines;
+    QString page;
+    std::vector<Button> buttons;
+};
+
+class RenderTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(RenderTest, GivesPageAndButtons)
+{
+    const LineCase &c = GetParam();
+    const RenderedPage page = render(c.lines);
+    EXPECT_EQ(page.text, c.page);
+    ASSERT_EQ(page.links.size(), c.buttons.size());
+    EXPECT_EQ(page.linkcount, qint16(c.buttons.size()));
+    for (size_t k = 0; k < c.buttons.size(); ++k) {
+        const Button &want = c.buttons[k];
+        const PageLink &got = page.links[k];
+        EXPECT_EQ(got.caption, QString::fromUtf16(want.caption)) << "button " << k;
+        EXPECT_EQ(got.left, want.left) << "button " << k;
+        EXPECT_EQ(got.top, want.top) << "button " << k;
+        EXPECT_EQ(got.width, want.width) << "button " << k;
+        EXPECT_EQ(got.slotTop, qint32(want.top)) << "button " << k;
+        EXPECT_EQ(got.target, QString::fromUtf16(want.target)) << "button " << k;
+    }
+}
+
+std::string caseName(const ::testing::TestParamInfo<LineCase> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RenderTest,
+    ::testing::Values(
+        // The two worked examples.
+        LineCase{"OneLink",
+                 {QStringLiteral("Read the @{\"Intro\" LINK Intro} first.")},
+                 QStringLiteral("Read the") + blanks(15) + QStringLiteral(" first.\n"),
+                 {{u"Intro", 780, 475, 515, u"Intro"}}},
+        LineCase{"TwoLinks",
+                 {QStringLiteral("See @{\"A\" LINK a} and @{\"Bb\" LINK b}.")},
+                 QStringLiteral("See") + blanks(3) + QStringLiteral(" and") + blanks(6) + QStringLiteral(".\n"),
+                 {{u"A", 292.5, 475, 155, u"a"}, {u"Bb", 975, 475, 245, u"b"}}},
+        LineCase{"LinkAtLineStart",
+                 {QStringLiteral("@{\"Go\" LINK there} on")},
+                 blanks(6) + QStringLiteral(" on\n"),
+                 {{u"Go", 0, 475, 245, u"there"}}},
+        LineCase{"SystemBecomesLink",
+                 {QStringLiteral("x @{\"Go\" SYSTEM run me}")},
+                 QStringLiteral("x") + blanks(6) + QStringLiteral("\n"),
+                 {{u"Go", 97.5, 475, 245, u"run me"}}},
+        LineCase{"OnlyQuotesAreRemovedFromTheLabel",
+                 {QStringLiteral("@{\"Appendix A\" LINK app}")},
+                 blanks(29) + QStringLiteral("\n"),
+                 {{u"Appendix A", 0, 475, 965, u"app"}}},
+        LineCase{"TwoBlanksBeforeLink",
+                 {QStringLiteral("@{\"Label\"  LINK x  }")},
+                 blanks(15) + QStringLiteral("\n"),
+                 {{u"Label", 0, 475, 515, u"x"}}},
+        LineCase{"QuotedTargetWithLineNumber",
+                 {QStringLiteral("@{\"Intro\" LINK \"Intro\" 12}")},
+                 blanks(15) + QStringLiteral("\n"),
+                 {{u"Intro", 0, 475, 515, u"\"Intro\" 12"}}},
+        // The "}" of another command makes a button with an empty caption
+        // whose target comes from the action end of the link before it.
+        LineCase{"OtherCommandCloser",
+                 {QStringLiteral("@{\"A\" LINK a} @{XYZ}b")},
+                 blanks(3) + blanks(1) + QStringLiteral("b\n"),
+                 {{u"A", 0, 475, 155, u"a"}, {u"", 97.5 * 3, 475, 65, u"a"}}},
+        // The first character of the target is taken even when it is "}";
+        // with no further "}" the target runs to the end of the line.
+        LineCase{"TargetWithoutClosingBrace",
+                 {QStringLiteral("@{\"A\"} LINK abc")},
+                 blanks(1) + QStringLiteral(" LINK abc\n"),
+                 {{u"", 0, 475, 65, u"} LINK abc"}}},
+        // Command start and action end carry over to the next line. Text in
+        // front of a "}" is only copied at an "@{", and copy start stays put
+        // there, so the end of the line is copied from the same place again.
+        LineCase{"CarryOver",
+                 {QStringLiteral("@{\"A\" LINK a}"), QStringLiteral("x} y @{\"")},
+                 blanks(3) + QStringLiteral("\n") + blanks(3) + QStringLiteral(" y y @{\"\n"),
+                 {{u"A", 0, 475, 155, u"a"}, {u"y", 0, 715, 155, u""}}},
+        LineCase{"PlainLinesKeepCommands",
+                 {QStringLiteral("@{b}Contents@{ub}"), QStringLiteral("an @{XYZ} here"), QString(),
+                  QStringLiteral("@{B}"), QStringLiteral("  blanks stay  ")},
+                 QStringLiteral("Contents\nan @{XYZ} here\n\n\n  blanks stay  \n"),
+                 {}}),
+    caseName);
+
+TEST(NodeEnd, BareEndLineIsCountedNotShown)
+{
+    const RenderedPage page = render({"one", "two", "three", "@endnode", "after"});
+    EXPECT_EQ(page.text, QStringLiteral("one\ntwo\nthree\n"));
+    EXPECT_EQ(page.linecount, 4);
+}
+
+TEST(NodeEnd, EndLineThatGoesOnIsShown)
+{
+    const RenderedPage page = render({"one", "two", "three", "@ENDNODE ", "after"});
+    EXPECT_EQ(page.text, QStringLiteral("one\ntwo\nthree\n@ENDNODE \n"));
+    EXPECT_EQ(page.linecount, 4);
+}
+
+TEST(NodeEnd, IsJudgedAfterThePasses)
+{
+    const RenderedPage page = render({"@{B}@ENDNODE", "after"});
+    EXPECT_EQ(page.text, QStringLiteral("@ENDNODE\n"));
+    EXPECT_EQ(page.linecount, 1);
+}
+
+TEST(NodeEnd, FileEndingFirstCountsTheLinesRead)
+{
+    const RenderedPage page = render({"one", "two"});
+    EXPECT_EQ(page.text, QStringLiteral("one\ntwo\n"));
+    EXPECT_EQ(page.linecount, 2);
+    EXPECT_EQ(renderNode(nullptr, kOrigin).linecount, 0);
+}
+
+TEST(LinkTops, AreTrueOnEveryPageLine)
+{
+    // Mend: slot tops are 32-bit, so line 135 keeps its top 32875.
+    QStringList lines(136, QString());
+    lines[134] = QStringLiteral("@{\"a\" LINK a}");
+    lines[135] = QStringLiteral("@{\"b\" LINK b}");
+    const RenderedPage page = render(lines);
+    ASSERT_EQ(page.links.size(), 2u);
+    EXPECT_EQ(page.links[0].slotTop, 32635);
+    EXPECT_EQ(page.links[1].top, 32875);
+    EXPECT_EQ(page.links[1].slotTop, 32875);
+}
+
+TEST(LinkLimit, LinksPastTheLastButtonKeepTheirLabelOnThePage)
+{
+    QString line;
+    for (int k = 0; k < 161; ++k)
+        line += QStringLiteral("@{\"L%1\" LINK n%1}").arg(k);
+    const RenderedPage page = render({line});
+    ASSERT_EQ(page.links.size(), 160u);
+    EXPECT_EQ(page.linkcount, 161);
+    EXPECT_EQ(page.links[159].caption, QStringLiteral("L159"));
+    EXPECT_EQ(page.links[159].target, QStringLiteral("n159"));
+    // Mend: the 161st label stands where its gap would have been.
+    // Gaps of floor(14 L / 5) + 1 blanks: 6 for L0..L9, 9 for L10..L99,
+    // 12 for L100..L159; nothing between a "}" and the next "@{".
+    EXPECT_EQ(page.text, blanks(10 * 6 + 90 * 9 + 60 * 12) + QStringLiteral("L160\n"));
+}
+
+TEST(Counters, StopAt32767)
+{
+    QStringList lines(40000, QStringLiteral("@{\"x\" LINK y}"));
+    const RenderedPage page = render(lines);
+    EXPECT_EQ(page.linecount, 32767);
+    EXPECT_EQ(page.linkcount, 32767);
+    EXPECT_EQ(page.links.size(), 160u);
+    EXPECT_EQ(page.text.count(QLatin1Char('\n')), 40000);
+}
+
+} // namespace
+} // namespace glimmet::guide

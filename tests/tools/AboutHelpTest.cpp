@@ -1,0 +1,112 @@
+// The About and Help windows: opened once, the version line set each time
+// the About window opens.
+#include "support/Viewer.h"
+#include "tools/AboutHelp.h"
+
+#include <gtest/gtest.h>
+
+using namespace glimmet;
+using glimmet::test::Scratch;
+
+namespace {
+
+constexpr int kAbout = 0, kHelp = 2;
+
+// A window host that counts what it was asked to show.
+struct CountingWindows : WindowHost {
+    int about = 0, help = 0, find = 0, findClosed = 0;
+    void showFind() override { ++find; }
+    void closeFind() override { ++findClosed; }
+    void showAbout() override { ++about; }
+    void showHelp() override { ++help; }
+};
+
+struct VersionProgram : Program {
+    VersionProgram(int major, int minor, int revision) : v{major, minor, revision} {}
+    QString folder() const override { return QString(); }
+    int versionMajor() const override { return v[0]; }
+    int versionMinor() const override { return v[1]; }
+    int versionRevision() const override { return v[2]; }
+    void end() override {}
+    int v[3];
+};
+
+class AboutHelp : public ::testing::Test {
+protected:
+    AboutHelp()
+        : platform{host.platform().messages, host.platform().dialog,    host.platform().files,
+                   host.platform().pictures, host.platform().clipboard, host.platform().program, windows},
+          w(platform)
+    {
+        w.load(QString());
+        w.show();
+    }
+
+    Scratch appDir;
+    HeadlessPlatform host{appDir.folder()};
+    CountingWindows windows;
+    Platform platform;
+    MainWindow w;
+};
+
+TEST(AboutVersionLine, NothingBetweenMinorAndRevision)
+{
+    EXPECT_EQ(aboutVersionLine(VersionProgram(1, 4, 0)), QStringLiteral("Glimmet v1.40"));
+    EXPECT_EQ(aboutVersionLine(VersionProgram(2, 10, 3)), QStringLiteral("Glimmet v2.103"));
+}
+
+TEST_F(AboutHelp, AboutOpensOnceAndShowsTheVersion)
+{
+    w.helpMenuClick(kAbout);
+    EXPECT_TRUE(w.aboutWindow.open);
+    EXPECT_EQ(w.aboutWindow.versionLine.caption(), QStringLiteral("Glimmet v1.40"));
+
+    w.helpMenuClick(kAbout); // brought to the front, not opened again
+    EXPECT_TRUE(w.aboutWindow.open);
+    EXPECT_EQ(windows.about, 2);
+}
+
+TEST_F(AboutHelp, ReopeningTheAboutWindowSetsTheVersionLineAgain)
+{
+    w.helpMenuClick(kAbout);
+    w.aboutClosed();
+    EXPECT_FALSE(w.aboutWindow.open);
+    EXPECT_TRUE(w.aboutWindow.versionLine.caption().isEmpty());
+    w.helpMenuClick(kAbout);
+    EXPECT_EQ(w.aboutWindow.versionLine.caption(), QStringLiteral("Glimmet v1.40"));
+}
+
+TEST_F(AboutHelp, HelpAndAboutCanBeOpenTogether)
+{
+    w.helpMenuClick(kHelp);
+    w.helpMenuClick(kAbout);
+    w.helpMenuClick(kHelp);
+    EXPECT_TRUE(w.helpWindow.open);
+    EXPECT_TRUE(w.aboutWindow.open);
+    EXPECT_EQ(windows.help, 2);
+    w.helpClosed();
+    EXPECT_FALSE(w.helpWindow.open);
+    EXPECT_TRUE(w.aboutWindow.open);
+}
+
+TEST_F(AboutHelp, SeparatorAndOtherIndicesDoNothing)
+{
+    for (int index : {1, 3, -1}) {
+        w.helpMenuClick(index);
+        EXPECT_FALSE(w.aboutWindow.open);
+        EXPECT_FALSE(w.helpWindow.open);
+    }
+    EXPECT_EQ(windows.about + windows.help, 0);
+}
+
+TEST_F(AboutHelp, FindDialogReachesTheHostOncePerOpening)
+{
+    w.editMenuClick(3);
+    w.editMenuClick(3);
+    w.findCancelClick();
+    w.findCancelClick(); // already closed
+    EXPECT_EQ(windows.find, 2);
+    EXPECT_EQ(windows.findClosed, 1);
+}
+
+} // namespace
