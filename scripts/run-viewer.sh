@@ -23,7 +23,18 @@ glimmet_configure >/dev/null
 echo "== building the viewer"
 glimmet_build_targets glimmet
 
-program="$glimmet_build/src/platform/qt/glimmet"
+# The program's place in the build tree: beside its sources' build folder,
+# or at the top of the tree when the build puts it there.
+program=""
+for candidate in "$glimmet_build/src/platform/qt/glimmet" "$glimmet_build/glimmet"; do
+    if [[ -x "$candidate" && ( -z "$program" || "$candidate" -nt "$program" ) ]]; then
+        program="$candidate"
+    fi
+done
+if [[ -z "$program" ]]; then
+    echo "run-viewer: the build made no glimmet program" >&2
+    exit 1
+fi
 if [[ $# -eq 0 ]]; then
     set -- "$glimmet_root/docs/glimmet.guide"
 fi

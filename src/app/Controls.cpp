@@ -152,13 +152,13 @@ void WindowModel::setCaption(const QString &c)
 void WindowModel::setLeft(float v)
 {
     left_ = v;
-    notify(ChangedGeometry);
+    notify(ChangedGeometry | ChangedPosition);
 }
 
 void WindowModel::setTop(float v)
 {
     top_ = v;
-    notify(ChangedGeometry);
+    notify(ChangedGeometry | ChangedPosition);
 }
 
 bool WindowModel::setWidth(float v)

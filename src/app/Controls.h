@@ -31,6 +31,7 @@ enum ChangeFlag : unsigned {
     ChangedCaption = 1u << 3,
     ChangedValue = 1u << 4,   // scroll range or position, selection, checked flag
     ChangedContent = 1u << 5, // text box text, picture, font, margin, stretch
+    ChangedPosition = 1u << 6, // a window's left or top was set (with ChangedGeometry)
 };
 
 // Base of every control model: place, size, visibility, enabled state.

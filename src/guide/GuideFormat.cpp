@@ -1,5 +1,6 @@
 #include "guide/GuideFormat.h"
 
+#include <algorithm>
 #include <array>
 
 namespace glimmet::guide {
@@ -17,23 +18,46 @@ const std::array<PreparationPass, kPreparationPasses> kPasses = {{
     {u"\t", u"       ", false},
 }};
 
+// Whether the pass's command stands at index `at` of `line`. The commands
+// are upper-case already; the first character is tested first, since most
+// positions fail there.
 bool matchesAt(QStringView line, qsizetype at, const PreparationPass &pass)
 {
     const qsizetype n = pass.command.size();
     if (at + n > line.size())
         return false;
-    const QStringView piece = line.mid(at, n);
-    return pass.ignoreCase ? equalsIgnoringCase(piece, pass.command) : piece == pass.command;
+    const char16_t *text = line.utf16() + at;
+    const char16_t *command = pass.command.utf16();
+    if (!pass.ignoreCase)
+        return std::equal(command, command + n, text);
+    for (qsizetype j = 0; j < n; ++j) {
+        if (foldUpper(text[j]) != command[j])
+            return false;
+    }
+    return true;
+}
+
+// The index of the first match at or after index `from`, or -1. "@" and
+// the tab are the upper-case form of no other code unit, so a command that
+// begins with one of them is looked for by that character alone.
+qsizetype nextMatch(QStringView line, qsizetype from, const PreparationPass &pass)
+{
+    const char16_t first = pass.command[0].unicode();
+    if (first == '@' || first == '\t') {
+        for (qsizetype i = from; (i = line.indexOf(QChar(first), i)) >= 0; ++i) {
+            if (matchesAt(line, i, pass))
+                return i;
+        }
+        return -1;
+    }
+    for (qsizetype i = from; i < line.size(); ++i) {
+        if (foldUpper(line[i].unicode()) == first && matchesAt(line, i, pass))
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
-
-char16_t foldUpper(char16_t c)
-{
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
-    return QChar::toUpper(c);
-}
 
 bool equalsIgnoringCase(QStringView a, QStringView b)
 {
@@ -59,7 +83,7 @@ const PreparationPass &preparationPass(int index)
 // The pass is run as a single copy from `line` to `out`. `pos` is the 1-based
 // position being visited in the changed line and `src` the index in `line`
 // of the character that stands there; `out` always holds the changed line's
-// first pos - 1 characters.
+// first pos - 1 characters. Between matches both move together.
 //
 // After a removal the character that moved into the matched position is
 // copied unvisited. After a replacement the positions of its second and later
@@ -69,25 +93,22 @@ const PreparationPass &preparationPass(int index)
 QString runPreparationPass(const QString &line, const PreparationPass &pass)
 {
     const qsizetype last = line.size() + 1; // E, fixed when the pass begins
-    qsizetype src = 0;
-    while (src < line.size() && !matchesAt(line, src, pass))
-        ++src;
-    if (src >= line.size())
+    qsizetype match = nextMatch(line, 0, pass);
+    if (match < 0)
         return line; // nothing to change: no copy
 
     QString out;
     out.reserve(line.size() + 16);
-    out.append(QStringView(line).left(src));
-    qsizetype pos = src + 1;
     const qsizetype n = pass.command.size();
-    while (pos <= last && src < line.size()) {
-        if (!matchesAt(line, src, pass)) {
-            out.append(line[src++]);
-            ++pos;
-            continue;
-        }
+    qsizetype src = 0;
+    qsizetype pos = 1;
+    while (match >= 0) {
+        pos += match - src;
+        if (pos > last)
+            break;
+        out.append(QStringView(line).mid(src, match - src));
         out.append(pass.replacement);
-        src += n;
+        src = match + n;
         if (pass.replacement.isEmpty()) {
             if (src < line.size())
                 out.append(line[src++]);
@@ -95,6 +116,9 @@ QString runPreparationPass(const QString &line, const PreparationPass &pass)
         } else {
             pos += pass.replacement.size();
         }
+        if (pos > last)
+            break;
+        match = nextMatch(line, src, pass);
     }
     out.append(QStringView(line).mid(src));
     return out;

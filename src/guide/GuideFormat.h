@@ -19,7 +19,12 @@ namespace glimmet::guide {
 constexpr int kSearchAttempts = 32760;
 
 // The simple upper-case form of one code unit.
-char16_t foldUpper(char16_t c);
+inline char16_t foldUpper(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
+    return QChar::toUpper(c);
+}
 // Whether `text` begins with `prefix`, letter case ignored. A text shorter
 // than the prefix never does; an empty prefix begins every text.
 bool startsWithIgnoringCase(QStringView text, QStringView prefix);

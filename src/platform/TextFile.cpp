@@ -108,7 +108,9 @@ DecodedText decode(const QByteArray &raw)
         bytes = bytes.sliced(3);
     }
     out.format.lineEnd = firstLineEnd(raw);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    // Stateless: a sequence cut off by the end of the file is an error too.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     out.text = utf8.decode(bytes);
     if (utf8.hasError()) {
         // Not UTF-8: Windows-1252, which decodes every byte (the five

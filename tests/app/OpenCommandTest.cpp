@@ -197,6 +197,31 @@ TEST_F(OpenCommand, GuideAfterATextFillsTheEmptyHistoryWithTwoCopies)
 
     EXPECT_EQ(w.List1.entries(), (QStringList{QStringLiteral("@NODE \"Main\""), QStringLiteral("@NODE \"Main\"")}));
     EXPECT_EQ(w.List1.position(), 1);
+    EXPECT_EQ(w.window.caption(), docTitle(path) + QStringLiteral(" - [ Top ]"));
+    // Laid out in the guide view at once, without waiting for a resize.
+    EXPECT_FALSE(w.mnuEdit.visible());
+    EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,8,9"));
+    EXPECT_TRUE(w.Label1.visible());
+    EXPECT_TRUE(w.Frame2.visible());
+}
+
+TEST_F(OpenCommand, GuideAfterAGuideLooksUpTheFirstGuidesReference)
+{
+    const QString first = docs.write(QStringLiteral("first.guide"), "@NODE \"Main\" \"One\"\nx\n@ENDNODE\n");
+    const QString second = docs.write(QStringLiteral("second.guide"), "@NODE Main \"Two\"\ny\n@ENDNODE\n");
+    v.start(first);
+    ASSERT_EQ(w.List1.count(), 2);
+
+    // The copy of the run's first entry, @NODE "Main", is not in the second
+    // guide, which writes its header bare: the node search gives up.
+    open(second);
+
+    EXPECT_EQ(w.List1.count(), 4);
+    EXPECT_EQ(w.List1.entry(2), QStringLiteral("@NODE Main"));
+    EXPECT_EQ(w.List1.entry(3), QStringLiteral("@NODE \"Main\""));
+    EXPECT_TRUE(w.state.guidefile.isEmpty());
+    EXPECT_TRUE(w.tb.visible());
+    EXPECT_EQ(v.host.messages.size(), 1);
 }
 
 } // namespace

@@ -207,16 +207,32 @@ TEST_F(Startup, PictureThatDoesNotDecodeShowsAnEmptyFrameTitledWithThePath)
     EXPECT_EQ(w.vars.thefilename, path);
 }
 
-TEST_F(Startup, GuideTextGoesIntoTheTextBox)
+TEST_F(Startup, GuideOpensOnItsMainNode)
 {
-    const QByteArray guide = "@DATABASE t.guide\n@NODE Main \"Top\"\nHello\n@ENDNODE\n";
+    const QByteArray guide = "@DATABASE t.guide\n@NODE Main \"Top Page\"\nHello\n@ENDNODE\n";
     const QString path = docs.write(QStringLiteral("t.guide"), guide);
     v.start(path);
-    EXPECT_EQ(w.tb.text(), QString::fromLatin1(guide));
-    EXPECT_EQ(w.vars.thefilename, w.state.docfile);
+
+    EXPECT_EQ(w.tb.text(), QString::fromLatin1(guide)); // the raw text stays in the hidden box
+    EXPECT_EQ(w.state.docfile, path);
+    EXPECT_EQ(w.vars.thefilename, path);
+    EXPECT_EQ(w.state.guidefile, path);
+    EXPECT_EQ(w.state.guidedir, docs.folder() + QLatin1Char('/'));
+    EXPECT_EQ(w.List1.entries(), (QStringList{QStringLiteral("@NODE Main"), QStringLiteral("@NODE Main")}));
+    EXPECT_EQ(w.List1.position(), 1);
+    EXPECT_EQ(w.window.caption(), docTitle(path) + QStringLiteral(" - [ Top Page ]"));
     EXPECT_FALSE(w.Image1.visible());
     EXPECT_FALSE(w.Frame1.visible());
     EXPECT_TRUE(w.state.nodeguard);
+}
+
+TEST_F(Startup, GuideThatCannotBeReadEndsInAnUntitledText)
+{
+    v.start(docs.path(QStringLiteral("missing.guide")));
+    EXPECT_TRUE(w.state.guidefile.isEmpty());
+    EXPECT_EQ(w.vars.thefilename, w.state.docfile);
+    EXPECT_TRUE(w.tb.visible());
+    EXPECT_EQ(v.host.messages.size(), 1);
 }
 
 TEST_F(Startup, EndsWithTheStartupTextStyle)

@@ -119,6 +119,16 @@ class VirtualDisplay:
         return run(["xclip", "-o", "-selection", "clipboard"], timeout=5, env=self.env,
                    check_status=False)
 
+    def set_clipboard(self, text):
+        """Puts `text` on the clipboard from another program (xclip stays in
+        the background as its owner until a program takes the clipboard)."""
+        proc = subprocess.Popen(["xclip", "-i", "-selection", "clipboard"], env=self.env,
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        proc.communicate(text.encode(), timeout=5)
+        wait_until("the clipboard to hold %r" % text, lambda: self.clipboard() == text,
+                   timeout=5)
+
 
 class Viewer:
     """The program, run from its own copy inside `folder`."""
@@ -323,9 +333,14 @@ def check_find_copy(display, program, scratch, artifacts):
             check_status=False).split())
 
         def copied():
+            # Another program owns the clipboard first, so a stale copy
+            # cannot pass for a new one.
+            display.set_clipboard("(nothing copied)")
             viewer.focus()
             viewer.key("ctrl+c")
-            return wait_until("the clipboard", display.clipboard, timeout=5)
+            return wait_until("Copy as text to fill the clipboard",
+                              lambda: display.clipboard() != "(nothing copied)"
+                              and display.clipboard(), timeout=5)
 
         # Find selects the first match, letter case ignored.
         check(copied() == "Beta", "after Find the selection is %r" % display.clipboard())

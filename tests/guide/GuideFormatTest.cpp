@@ -132,10 +132,11 @@ TEST_P(HeaderTest, MatchesAndTakesTheTitle)
         return;
     const std::optional<QString> title
         = headerTitle(line, match == HeaderMatch::Plain ? reference.size() : quoted.size());
-    if (!c.title)
+    if (!c.title) {
         EXPECT_FALSE(title.has_value());
-    else
+    } else {
         EXPECT_EQ(title, QString::fromLatin1(c.title));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,8 +186,9 @@ TEST(CrossFileNames, TakeTheTextUpToTheLastSlash)
         const CrossFileName got = crossFileName(QString::fromLatin1(c.reference));
         EXPECT_EQ(got.crossFile, c.crossFile) << c.reference;
         EXPECT_EQ(got.named, c.name != nullptr) << c.reference;
-        if (c.name)
+        if (c.name) {
             EXPECT_EQ(got.name, QString::fromLatin1(c.name)) << c.reference;
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include "app/GuideOpening.h"
 #include "guide/GuideViewer.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace glimmet::test {
@@ -20,21 +22,30 @@ void openAs(MainWindow &w, const QString &path, const QString &text)
 
 TEST(GuideOpening, CutsTheFolderBackToItsLastSlash)
 {
-    const struct {
-        const char *path;
-        const char *dir;
-    } cases[] = {
-        {"/g/help.guide", "/g/"},
-        {"/help.guide", "/"},
-        {"rel/sub/x.guide", "rel/sub/"},
-        {"help.guide", ""}, // a bare file name: other files are looked for in the current folder
-    };
-    for (const auto &c : cases) {
-        Viewer v;
-        openAs(*v.w, QString::fromLatin1(c.path), QString());
-        EXPECT_EQ(v.w->state.guidefile, QString::fromLatin1(c.path));
-        EXPECT_EQ(v.w->state.guidedir, QString::fromLatin1(c.dir)) << c.path;
-    }
+    GuideViewer g;
+    QDir(g.scratch.folder()).mkdir(QStringLiteral("sub"));
+    const QString path = g.open(QStringLiteral("sub/help.guide"), QStringLiteral("@NODE Main\nx\n@ENDNODE\n"));
+    EXPECT_EQ(g.w().state.guidefile, path);
+    EXPECT_EQ(g.w().state.guidedir, g.scratch.folder() + QStringLiteral("/sub/"));
+}
+
+// A bare file name has no folder part: guidedir is empty, and other files
+// are looked for in the current folder.
+TEST(GuideOpening, ABareFileNameHasAnEmptyFolder)
+{
+    GuideViewer g;
+    g.write(QStringLiteral("bare.guide"), QStringLiteral("@NODE Main\n@{\"o\" LINK \"o.guide/Main\"}\n@ENDNODE\n"));
+    g.write(QStringLiteral("o.guide"), QStringLiteral("other\n"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(g.scratch.folder()));
+    g.v.start(QStringLiteral("bare.guide"));
+    EXPECT_EQ(g.w().state.guidefile, QStringLiteral("bare.guide"));
+    EXPECT_EQ(g.w().state.guidedir, QString());
+    g.w().linkButtonClick(0);
+    QDir::setCurrent(before);
+    EXPECT_TRUE(g.takeMessages().isEmpty());
+    EXPECT_EQ(g.w().state.docfile, QStringLiteral("o.guide"));
+    EXPECT_EQ(g.w().Label1.caption(), QStringLiteral("other\n"));
 }
 
 TEST(GuideOpening, ChoosesTheFormOfTheMainReference)

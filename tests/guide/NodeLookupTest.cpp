@@ -43,6 +43,32 @@ TEST(OpeningAGuide, ShowsItsMainNode)
     EXPECT_TRUE(g.takeMessages().isEmpty());
 }
 
+TEST(OpeningAGuide, PutsEachLinkOnItsButtonAndSlot)
+{
+    GuideViewer g;
+    g.open(QStringLiteral("w.guide"), QStringLiteral("@NODE Main\nRead the @{\"Intro\" LINK Intro} first.\n"
+                                                      "See @{\"A\" LINK a} and @{\"Bb\" LINK b}.\n@ENDNODE\n"));
+    MainWindow &w = g.w();
+    const struct {
+        const char *caption;
+        float left, top, width;
+        const char *target;
+    } want[] = {{"Intro", 780, 475, 515, "Intro"}, {"A", 292.5, 715, 155, "a"}, {"Bb", 975, 715, 245, "b"}};
+    ASSERT_EQ(w.state.linkcount, 3);
+    for (int k = 0; k < 3; ++k) {
+        const Button &b = w.CmdBtn[size_t(k)];
+        EXPECT_TRUE(b.visible()) << k;
+        EXPECT_EQ(b.caption(), QString::fromLatin1(want[k].caption)) << k;
+        EXPECT_EQ(b.left(), want[k].left) << k;
+        EXPECT_EQ(b.top(), want[k].top) << k;
+        EXPECT_EQ(b.width(), want[k].width) << k;
+        EXPECT_EQ(b.height(), 240) << k;
+        EXPECT_EQ(w.state.linkslots[size_t(k)].target, QString::fromLatin1(want[k].target)) << k;
+        EXPECT_EQ(w.state.linkslots[size_t(k)].top, qint32(want[k].top)) << k;
+    }
+    EXPECT_EQ(w.state.linecount, 3);
+}
+
 struct SearchCase {
     const char *header;
     const char *reference;

@@ -150,7 +150,8 @@ TEST(NodeEnd, FileEndingFirstCountsTheLinesRead)
 
 TEST(LinkTops, AreTrueOnEveryPageLine)
 {
-    // Mend: slot tops are 32-bit, so line 135 keeps its top 32875.
+    // Fault guarded: a 16-bit slot top kept 0 for every link from page line
+    // 135 on; line 135 keeps its top 32875.
     QStringList lines(136, QString());
     lines[134] = QStringLiteral("@{\"a\" LINK a}");
     lines[135] = QStringLiteral("@{\"b\" LINK b}");
@@ -171,7 +172,8 @@ TEST(LinkLimit, LinksPastTheLastButtonKeepTheirLabelOnThePage)
     EXPECT_EQ(page.linkcount, 161);
     EXPECT_EQ(page.links[159].caption, QStringLiteral("L159"));
     EXPECT_EQ(page.links[159].target, QStringLiteral("n159"));
-    // Mend: the 161st label stands where its gap would have been.
+    // Fault guarded: the label of a link past the 160th was lost from the
+    // page; it now stands where its gap would have been.
     // Gaps of floor(14 L / 5) + 1 blanks: 6 for L0..L9, 9 for L10..L99,
     // 12 for L100..L159; nothing between a "}" and the next "@{".
     EXPECT_EQ(page.text, blanks(10 * 6 + 90 * 9 + 60 * 12) + QStringLiteral("L160\n"));

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 using namespace glimmet::test;
@@ -32,9 +33,9 @@ QString corpusFolder()
 }
 
 // Guides are the files whose names end in "guide", letter case ignored.
-std::vector<QString> corpusGuides()
+std::vector<std::string> corpusGuides()
 {
-    std::vector<QString> guides;
+    std::vector<std::string> guides;
     const QString folder = corpusFolder();
     if (folder.isEmpty())
         return guides;
@@ -42,17 +43,17 @@ std::vector<QString> corpusGuides()
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.endsWith(QLatin1String("guide"), Qt::CaseInsensitive))
-            guides.push_back(QDir(folder).relativeFilePath(path));
+            guides.push_back(QDir(folder).relativeFilePath(path).toStdString());
     }
     std::sort(guides.begin(), guides.end());
     return guides;
 }
 
-std::string testName(const testing::TestParamInfo<QString> &info)
+std::string testName(const testing::TestParamInfo<std::string> &info)
 {
     std::string name;
-    for (QChar c : info.param)
-        name += (c.isLetterOrNumber() && c.unicode() < 128) ? char(c.unicode()) : '_';
+    for (char c : info.param)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name + "_" + std::to_string(info.index); // unique even when two names fold alike
 }
 
@@ -63,11 +64,12 @@ bool isState(const QByteArray &line)
 
 } // namespace
 
-class CorpusGuide : public testing::TestWithParam<QString> {};
+// The parameter: the guide's path inside the corpus folder, in UTF-8.
+class CorpusGuide : public testing::TestWithParam<std::string> {};
 
 TEST_P(CorpusGuide, FollowsEveryLinkOfTheFirstPageAndEndsWithAState)
 {
-    const QString path = QDir(corpusFolder()).filePath(GetParam());
+    const QString path = QDir(corpusFolder()).filePath(QString::fromStdString(GetParam()));
     ScriptSession run(kRunTimeoutMs);
     ASSERT_TRUE(run.started());
     run.send(script({QStringLiteral("start ") + path, QStringLiteral("state")}));

@@ -118,7 +118,9 @@ TEST(ScriptLines, WellFormedLinesPrintNothing)
 {
     const char *const wellFormed[] = {
         "resize 0 0", "resize 12000.25 9000", "resize -5 100", "move -15 -30.5", "move 0 0",
-        "menu options 99", "menu file -1", "menu help 1", "menu file 99999999999999999999999",
+        "menu options 99", "menu file -1", "menu help 1",
+        // Item numbers past 64 bits saturate; the parse once overflowed a signed integer on them.
+        "menu file 99999999999999999999999",
         "shortcut F3", "shortcut Ctrl+A", "click 0", "click 159", "main", "back", "forward",
         "scroll 5", "scroll -5", "scroll 99999999999999999999999", "select -1 99999999999", "select 0 0",
         "key tb 65", "key window 65", "mouseup tb 1", "dialog", "dialog ", "dialog  a b ", "appdir /tmp",
@@ -323,7 +325,7 @@ TEST(ScriptMenus, AHiddenOrDisabledItemCannotBeChosen)
         QStringLiteral("menu options 12"), // Configure: disabled
         QStringLiteral("state"),
         QStringLiteral("menu file 0"), // New text file brings the items back
-        QStringLiteral("menu file 4"), // and Save As takes the answer still queued
+        QStringLiteral("menu file 4"), // and Save As takes the answer the hidden one left queued
         QStringLiteral("menu edit 3"),
         QStringLiteral("state"),
     }));
@@ -333,7 +335,6 @@ TEST(ScriptMenus, AHiddenOrDisabledItemCannotBeChosen)
     EXPECT_EQ(text(member(states[0], "fields"), "thefilename"), picture);
     EXPECT_FALSE(member(states[0], "windows").value(QLatin1String("find")).toBool());
     EXPECT_EQ(Scratch::read(picture), tinyBmp());
-    EXPECT_FALSE(QFileInfo::exists(copy));
 
     EXPECT_EQ(text(member(states[1], "fields"), "thefilename"), copy);
     EXPECT_TRUE(member(states[1], "windows").value(QLatin1String("find")).toBool());
@@ -409,4 +410,46 @@ TEST(ScriptMessages, EachMessageBoxIsReportedInTheNextStateLineOnly)
     EXPECT_EQ(strings(array(states[1], "messages")),
               QStringList({QStringLiteral("Link does not exist!"), QStringLiteral("Link does not exist!")}));
     EXPECT_EQ(strings(array(states[2], "messages")), QStringList());
+}
+
+TEST(ScriptNavigation, LinkNavigationAndScrollActionsReachTheirControls)
+{
+    Scratch dir;
+    QByteArray guide = "@DATABASE g.guide\n@NODE Main \"Start\"\n@{\" Next \" LINK Second}\n";
+    for (int i = 0; i < 80; ++i)
+        guide += "filler line\n";
+    guide += "@ENDNODE\n@NODE Second \"Second page\"\nshort\n@ENDNODE\n";
+    const QString path = dir.write(QStringLiteral("g.guide"), guide);
+    const ScriptOutput out = runScript(script({
+        QStringLiteral("start ") + path, QStringLiteral("state"),
+        QStringLiteral("click 0"), QStringLiteral("state"),
+        QStringLiteral("back"), QStringLiteral("state"),
+        QStringLiteral("forward"), QStringLiteral("state"),
+        QStringLiteral("main"), QStringLiteral("state"),
+        QStringLiteral("scroll 2"), QStringLiteral("state"),
+        QStringLiteral("scroll 99999"), QStringLiteral("state"), // the bar keeps it at its maximum
+        QStringLiteral("scroll -4"), QStringLiteral("state"),    // and at 0
+    }));
+    ASSERT_TRUE(endedCleanly(out));
+    const QList<QJsonObject> states = out.states();
+    ASSERT_EQ(states.size(), 8);
+    const struct {
+        const char *nodename;
+        int entries, position;
+    } pages[] = {{"Start", 2, 1}, {"Second page", 3, 2}, {"Start", 3, 1}, {"Second page", 3, 2}, {"Start", 4, 3}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(text(member(states[i], "fields"), "nodename"), QString::fromUtf8(pages[i].nodename)) << i;
+        const QJsonObject history = member(states[i], "history");
+        EXPECT_EQ(array(history, "entries").size(), pages[i].entries) << i;
+        EXPECT_EQ(history.value(QLatin1String("position")).toInt(), pages[i].position) << i;
+    }
+    const QJsonObject before = member(states[4], "sb");
+    const int max = before.value(QLatin1String("max")).toInt();
+    ASSERT_GT(max, 2);
+    const int values[] = {2, max, 0};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(member(states[5 + i], "sb").value(QLatin1String("value")).toInt(), values[i]) << i;
+    // The page moves with the bar: 240 twips a line.
+    EXPECT_EQ(member(states[5], "label1").value(QLatin1String("top")).toDouble(),
+              member(states[4], "label1").value(QLatin1String("top")).toDouble() - 2 * 240);
 }

@@ -3,6 +3,8 @@
 #include "support/Viewer.h"
 #include "tools/ViewOptions.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace glimmet;

@@ -7,32 +7,60 @@ namespace glimmet {
 
 namespace {
 
-void appendHexEscape(QByteArray &out, char16_t unit)
-{
-    static const char digits[] = "0123456789abcdef";
-    out.append("\\u", 2);
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out.append(digits[(unit >> shift) & 0xF]);
-}
+// Collects the bytes of a string in a small buffer and hands them to the
+// output in blocks: a page of text costs one append per block, not per unit.
+class ByteSink {
+public:
+    explicit ByteSink(QByteArray &out) : out_(out) {}
+    ~ByteSink() { flush(); }
 
-void appendUtf8(QByteArray &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.append(char(cp));
-    } else if (cp < 0x800) {
-        out.append(char(0xC0 | (cp >> 6)));
-        out.append(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.append(char(0xE0 | (cp >> 12)));
-        out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.append(char(0xF0 | (cp >> 18)));
-        out.append(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(char(0x80 | (cp & 0x3F)));
+    void put(char c)
+    {
+        if (n_ == sizeof buf_)
+            flush();
+        buf_[n_++] = c;
     }
-}
+    void put(const char *s, int len)
+    {
+        for (int i = 0; i < len; ++i)
+            put(s[i]);
+    }
+    void hexEscape(char16_t unit)
+    {
+        static const char digits[] = "0123456789abcdef";
+        put("\\u", 2);
+        for (int shift = 12; shift >= 0; shift -= 4)
+            put(digits[(unit >> shift) & 0xF]);
+    }
+    void utf8(char32_t cp)
+    {
+        if (cp < 0x80) {
+            put(char(cp));
+        } else if (cp < 0x800) {
+            put(char(0xC0 | (cp >> 6)));
+            put(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            put(char(0xE0 | (cp >> 12)));
+            put(char(0x80 | ((cp >> 6) & 0x3F)));
+            put(char(0x80 | (cp & 0x3F)));
+        } else {
+            put(char(0xF0 | (cp >> 18)));
+            put(char(0x80 | ((cp >> 12) & 0x3F)));
+            put(char(0x80 | ((cp >> 6) & 0x3F)));
+            put(char(0x80 | (cp & 0x3F)));
+        }
+    }
+
+private:
+    void flush()
+    {
+        out_.append(buf_, n_);
+        n_ = 0;
+    }
+    QByteArray &out_;
+    char buf_[4096];
+    int n_ = 0;
+};
 
 bool needsEscape(char16_t u)
 {
@@ -43,33 +71,37 @@ bool needsEscape(char16_t u)
 
 void JsonWriter::appendString(QByteArray &out, QStringView s)
 {
-    out.reserve(out.size() + s.size() + 2);
-    out.append('"');
+    ByteSink sink(out);
+    sink.put('"');
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = s[i].unicode();
+        if (u >= 0x20 && u < 0x7F && u != '"' && u != '\\') {
+            sink.put(char(u)); // the common case first
+            continue;
+        }
         switch (u) {
-        case '"': out.append("\\\"", 2); continue;
-        case '\\': out.append("\\\\", 2); continue;
-        case '\b': out.append("\\b", 2); continue;
-        case '\f': out.append("\\f", 2); continue;
-        case '\n': out.append("\\n", 2); continue;
-        case '\r': out.append("\\r", 2); continue;
-        case '\t': out.append("\\t", 2); continue;
+        case '"': sink.put("\\\"", 2); continue;
+        case '\\': sink.put("\\\\", 2); continue;
+        case '\b': sink.put("\\b", 2); continue;
+        case '\f': sink.put("\\f", 2); continue;
+        case '\n': sink.put("\\n", 2); continue;
+        case '\r': sink.put("\\r", 2); continue;
+        case '\t': sink.put("\\t", 2); continue;
         default: break;
         }
         if (needsEscape(u)) {
-            appendHexEscape(out, u);
+            sink.hexEscape(u);
         } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode())) {
-            appendUtf8(out, QChar::surrogateToUcs4(u, s[i + 1].unicode()));
+            sink.utf8(QChar::surrogateToUcs4(u, s[i + 1].unicode()));
             ++i;
         } else if (QChar::isSurrogate(u)) {
-            appendHexEscape(out, u); // lone: no UTF-8 form
+            sink.hexEscape(u); // lone: no UTF-8 form
         } else {
-            appendUtf8(out, u);
+            sink.utf8(u);
         }
     }
-    out.append('"');
+    sink.put('"');
 }
 
 void JsonWriter::appendNumber(QByteArray &out, float f)

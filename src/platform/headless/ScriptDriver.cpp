@@ -29,11 +29,8 @@ std::optional<qint64> parseInteger(QStringView s)
         const char16_t c = s[i].unicode();
         if (c < u'0' || c > u'9')
             return std::nullopt;
-        if (v < limit)
-            v = v * 10 + (c - u'0');
+        v = v <= (limit - 9) / 10 ? v * 10 + (c - u'0') : limit;
     }
-    if (v > limit)
-        v = limit;
     return negative ? -v : v;
 }
 
@@ -122,17 +119,15 @@ bool isBlank(QStringView line)
     return true;
 }
 
-const QString kFindClosed = QStringLiteral("the Find dialog is not open");
-
-} // namespace
-
-// One parsed line: what kind of action it is, and the deed to do. The deed
-// returns an error text when the window it needs is not open.
-struct ScriptDriver::Step {
+// One parsed line: what kind of action it is and what it does. A window
+// deed returns an error text when the window it needs is not open.
+struct Step {
     enum Kind { Invalid, Setup, Start, State, Window };
     Kind kind = Invalid;
-    QString error; // for Invalid
-    std::function<QString()> deed;
+    QString error;                                 // Invalid: what is wrong
+    QString commandLine;                           // Start
+    std::function<void(HeadlessPlatform &)> setup; // Setup
+    std::function<QString(MainWindow &)> deed;     // Window
 
     static Step invalid(QString why)
     {
@@ -140,14 +135,248 @@ struct ScriptDriver::Step {
         s.error = std::move(why);
         return s;
     }
-    static Step of(Kind k, std::function<QString()> d = {})
+    static Step ofKind(Kind k)
     {
         Step s;
         s.kind = k;
-        s.deed = std::move(d);
         return s;
     }
+    static Step onSetup(std::function<void(HeadlessPlatform &)> f)
+    {
+        Step s = ofKind(Setup);
+        s.setup = std::move(f);
+        return s;
+    }
+    // A deed on the window that always succeeds.
+    static Step onWindow(std::function<void(MainWindow &)> f)
+    {
+        Step s = ofKind(Window);
+        s.deed = [f](MainWindow &w) {
+            f(w);
+            return QString();
+        };
+        return s;
+    }
+    // A deed that needs a secondary window open: `open` tells whether it is.
+    static Step whileOpen(bool (*open)(const MainWindow &), const char *closedText,
+                          std::function<void(MainWindow &)> f)
+    {
+        Step s = ofKind(Window);
+        s.deed = [open, closedText, f](MainWindow &w) {
+            if (!open(w))
+                return QString::fromLatin1(closedText);
+            f(w);
+            return QString();
+        };
+        return s;
+    }
+    static Step whileFindOpen(std::function<void(MainWindow &)> f)
+    {
+        return whileOpen([](const MainWindow &w) { return w.findDialog.open; }, "the Find dialog is not open",
+                         std::move(f));
+    }
 };
+
+Step parseState(const QString &, const QString &arg)
+{
+    if (!arg.isEmpty())
+        return Step::invalid(QStringLiteral("state takes no argument"));
+    return Step::ofKind(Step::State);
+}
+
+Step parseAppdir(const QString &, const QString &arg)
+{
+    if (arg.isEmpty())
+        return Step::invalid(QStringLiteral("appdir needs a folder"));
+    return Step::onSetup([arg](HeadlessPlatform &host) { host.programFolder = strippedFolder(arg); });
+}
+
+Step parseDialog(const QString &, const QString &arg)
+{
+    return Step::onSetup([arg](HeadlessPlatform &host) { host.dialogAnswers.push_back(arg); }); // "" cancels
+}
+
+Step parseStart(const QString &, const QString &arg)
+{
+    Step s = Step::ofKind(Step::Start);
+    s.commandLine = arg;
+    return s;
+}
+
+// resize W H, move L T
+Step parsePlacement(const QString &action, const QString &arg)
+{
+    const bool resize = action == u"resize";
+    const auto pair = splitPair(arg);
+    const auto a = pair ? parseTwips(pair->first) : std::nullopt;
+    const auto b = pair ? parseTwips(pair->second) : std::nullopt;
+    if (!a || !b)
+        return Step::invalid(resize ? QStringLiteral("resize needs W H in twips")
+                                    : QStringLiteral("move needs L T in twips"));
+    const float x = *a, y = *b;
+    if (resize) // a negative size is refused by the window
+        return Step::onWindow([x, y](MainWindow &w) { w.window.setScaleSize(x, y); });
+    return Step::onWindow([x, y](MainWindow &w) {
+        w.window.setLeft(x);
+        w.window.setTop(y);
+    });
+}
+
+Step parseMenu(const QString &, const QString &arg)
+{
+    static const char16_t *const names[] = {u"file", u"edit", u"options", u"help"};
+    const auto pair = splitPair(arg);
+    const auto index = pair ? parseInteger(pair->second) : std::nullopt;
+    int which = -1;
+    for (int i = 0; pair && i < 4; ++i)
+        if (pair->first == QStringView(names[i]))
+            which = i;
+    if (which < 0 || !index)
+        return Step::invalid(QStringLiteral("menu needs file|edit|options|help and an item number"));
+    const qint64 n = *index;
+    return Step::onWindow([which, n](MainWindow &w) {
+        const Menu *const menus[] = {&w.mnuFile, &w.mnuEdit, &w.mnuOptions, &w.mnuHelp};
+        if (!canChoose(*menus[which], n))
+            return; // a user cannot click it: nothing happens
+        switch (which) {
+        case 0: w.fileMenuClick(int(n)); break;
+        case 1: w.editMenuClick(int(n)); break;
+        case 2: w.optionsMenuClick(int(n)); break;
+        default: w.helpMenuClick(int(n)); break;
+        }
+    });
+}
+
+Step parseShortcut(const QString &, const QString &arg)
+{
+    const QString keys = shortcutSequence(arg);
+    if (keys.isEmpty())
+        return Step::invalid(QStringLiteral("shortcut needs ctrl+s, ctrl+q, ctrl+c, ctrl+a, ctrl+f or f3"));
+    return Step::onWindow([keys](MainWindow &w) { w.shortcut(keys); });
+}
+
+Step parseClick(const QString &, const QString &arg)
+{
+    const auto k = parseInteger(arg);
+    if (!k || *k < 0 || *k >= kLinkButtons)
+        return Step::invalid(QStringLiteral("click needs a link button number 0 to 159"));
+    const int index = int(*k);
+    return Step::onWindow([index](MainWindow &w) { w.linkButtonClick(index); });
+}
+
+// main, back, forward: the navigation bar's buttons.
+Step parseNavigation(const QString &action, const QString &arg)
+{
+    if (!arg.isEmpty())
+        return Step::invalid(action + QStringLiteral(" takes no argument"));
+    if (action == u"main")
+        return Step::onWindow([](MainWindow &w) { w.mainClick(); });
+    if (action == u"back")
+        return Step::onWindow([](MainWindow &w) { w.backClick(); });
+    return Step::onWindow([](MainWindow &w) { w.forwardClick(); });
+}
+
+Step parseScroll(const QString &, const QString &arg)
+{
+    const auto n = parseInteger(arg);
+    if (!n)
+        return Step::invalid(QStringLiteral("scroll needs a position"));
+    const int position = clampToInt(*n); // the bar keeps it within its range
+    return Step::onWindow([position](MainWindow &w) { w.sb.setValue(position); });
+}
+
+Step parseKey(const QString &, const QString &arg)
+{
+    const auto pair = splitPair(arg);
+    const auto code = pair ? parseInt(pair->second) : std::nullopt;
+    const QString where = pair ? pair->first : QString();
+    if (!code || (where != u"tb" && where != u"window" && where != u"search"))
+        return Step::invalid(QStringLiteral("key needs tb|window|search and a key code"));
+    const int c = *code;
+    if (where == u"tb")
+        return Step::onWindow([c](MainWindow &w) { w.tbKeyDown(c); });
+    if (where == u"window")
+        return Step::onWindow([c](MainWindow &w) { w.formKeyDown(c); });
+    return Step::whileFindOpen([c](MainWindow &w) { w.findSearchKeyDown(c); });
+}
+
+Step parseMouseUp(const QString &, const QString &arg)
+{
+    const auto pair = splitPair(arg);
+    const auto button = pair ? parseInt(pair->second) : std::nullopt;
+    if (!button || pair->first != u"tb")
+        return Step::invalid(QStringLiteral("mouseup needs tb and a button number"));
+    const int b = *button;
+    return Step::onWindow([b](MainWindow &w) { w.tbMouseUp(b); });
+}
+
+Step parseSelect(const QString &, const QString &arg)
+{
+    const auto pair = splitPair(arg);
+    const auto start = pair ? parseInteger(pair->first) : std::nullopt;
+    const auto length = pair ? parseInteger(pair->second) : std::nullopt;
+    if (!start || !length)
+        return Step::invalid(QStringLiteral("select needs a start and a length"));
+    const qint64 s = *start, l = *length;
+    return Step::onWindow([s, l](MainWindow &w) { // the text box clamps both
+        w.tb.setSelStart(s);
+        w.tb.setSelLength(l);
+    });
+}
+
+Step parseType(const QString &, const QString &arg)
+{
+    return Step::whileFindOpen([arg](MainWindow &w) { w.findDialog.searchbox.setText(arg); });
+}
+
+// findbutton, findcancel: the Find dialog's two buttons.
+Step parseFindButton(const QString &action, const QString &arg)
+{
+    if (!arg.isEmpty())
+        return Step::invalid(action + QStringLiteral(" takes no argument"));
+    if (action == u"findbutton")
+        return Step::whileFindOpen([](MainWindow &w) { w.findButtonClick(); });
+    return Step::whileFindOpen([](MainWindow &w) { w.findCancelClick(); });
+}
+
+// close main|find|about|help: a window's close box.
+Step parseClose(const QString &, const QString &arg)
+{
+    if (arg == u"main")
+        return Step::onWindow([](MainWindow &w) { w.unload(); });
+    if (arg == u"find")
+        return Step::whileFindOpen([](MainWindow &w) { w.findClosed(); });
+    if (arg == u"about")
+        return Step::whileOpen([](const MainWindow &w) { return w.aboutWindow.open; },
+                               "the About window is not open", [](MainWindow &w) { w.aboutClosed(); });
+    if (arg == u"help")
+        return Step::whileOpen([](const MainWindow &w) { return w.helpWindow.open; },
+                               "the Help window is not open", [](MainWindow &w) { w.helpClosed(); });
+    return Step::invalid(QStringLiteral("close needs main, find, about or help"));
+}
+
+Step parse(const QString &action, const QString &arg)
+{
+    using Parser = Step (*)(const QString &action, const QString &arg);
+    static const struct {
+        const char16_t *name;
+        Parser parser;
+    } actions[] = {
+        {u"state", parseState},           {u"appdir", parseAppdir},       {u"dialog", parseDialog},
+        {u"start", parseStart},           {u"resize", parsePlacement},    {u"move", parsePlacement},
+        {u"menu", parseMenu},             {u"shortcut", parseShortcut},   {u"click", parseClick},
+        {u"main", parseNavigation},       {u"back", parseNavigation},     {u"forward", parseNavigation},
+        {u"scroll", parseScroll},         {u"key", parseKey},             {u"mouseup", parseMouseUp},
+        {u"select", parseSelect},         {u"type", parseType},           {u"findbutton", parseFindButton},
+        {u"findcancel", parseFindButton}, {u"close", parseClose},
+    };
+    for (const auto &a : actions)
+        if (action == QStringView(a.name))
+            return a.parser(action, arg);
+    return Step::invalid(QStringLiteral("unknown action \"") + action + QLatin1Char('"'));
+}
+
+} // namespace
 
 ScriptDriver::ScriptDriver(const QString &programFolder) : host_(strippedFolder(programFolder)) {}
 
@@ -161,7 +390,8 @@ bool ScriptDriver::ended() const
 QByteArray ScriptDriver::error(const QString &what) const
 {
     QByteArray out("{\"error\": ");
-    JsonWriter::appendString(out, QStringLiteral("line %1: %2: %3").arg(lineNumber_).arg(what, line_));
+    JsonWriter::appendString(out, QStringLiteral("line ") + QString::number(lineNumber_) + QStringLiteral(": ") +
+                                      what + QStringLiteral(": ") + line_);
     out.append('}');
     return out;
 }
@@ -190,224 +420,34 @@ QByteArray ScriptDriver::runLine(const QByteArray &raw)
     const QString arg = blank < 0 ? QString() : line_.mid(blank + 1);
 
     const Step step = parse(action, arg);
-    if (step.kind == Step::Invalid)
+    switch (step.kind) {
+    case Step::Invalid:
         return error(step.error);
-    if (step.kind == Step::State)
+    case Step::State:
         return started() ? state() : error(QStringLiteral("start must come first"));
+    default:
+        break;
+    }
     if (ended())
+        return QByteArray(); // nothing runs any more
+    switch (step.kind) {
+    case Step::Setup:
+        step.setup(host_);
         return QByteArray();
-    if (step.kind == Step::Start && started())
-        return error(QStringLiteral("start may come only once"));
-    if (step.kind == Step::Window && !started())
+    case Step::Start:
+        if (started())
+            return error(QStringLiteral("start may come only once"));
+        w_ = std::make_unique<MainWindow>(host_.platform());
+        w_->load(step.commandLine);
+        w_->show();
+        return QByteArray();
+    default:
+        break;
+    }
+    if (!started())
         return error(QStringLiteral("start must come first"));
-    const QString failed = step.deed ? step.deed() : QString();
+    const QString failed = step.deed(*w_);
     return failed.isEmpty() ? QByteArray() : error(failed);
-}
-
-ScriptDriver::Step ScriptDriver::parse(const QString &action, const QString &arg)
-{
-    using K = Step::Kind;
-    auto noArgument = [&](std::function<void(MainWindow &)> f) {
-        if (!arg.isEmpty())
-            return Step::invalid(action + QStringLiteral(" takes no argument"));
-        return Step::of(K::Window, [this, f] {
-            f(*w_);
-            return QString();
-        });
-    };
-    auto whileFindOpen = [this](std::function<void(MainWindow &)> f) {
-        return [this, f] {
-            if (!w_->findDialog.open)
-                return kFindClosed;
-            f(*w_);
-            return QString();
-        };
-    };
-
-    if (action == u"state") {
-        if (!arg.isEmpty())
-            return Step::invalid(QStringLiteral("state takes no argument"));
-        return Step::of(K::State);
-    }
-    if (action == u"appdir") {
-        if (arg.isEmpty())
-            return Step::invalid(QStringLiteral("appdir needs a folder"));
-        return Step::of(K::Setup, [this, arg] {
-            host_.programFolder = strippedFolder(arg);
-            return QString();
-        });
-    }
-    if (action == u"dialog") {
-        return Step::of(K::Setup, [this, arg] {
-            host_.dialogAnswers.push_back(arg);
-            return QString();
-        });
-    }
-    if (action == u"start") {
-        return Step::of(K::Start, [this, arg] {
-            w_ = std::make_unique<MainWindow>(host_.platform());
-            w_->load(arg);
-            w_->show();
-            return QString();
-        });
-    }
-    if (action == u"resize" || action == u"move") {
-        const auto pair = splitPair(arg);
-        const auto a = pair ? parseTwips(pair->first) : std::nullopt;
-        const auto b = pair ? parseTwips(pair->second) : std::nullopt;
-        if (!a || !b)
-            return Step::invalid(action + (action == u"resize" ? QStringLiteral(" needs W H in twips")
-                                                                : QStringLiteral(" needs L T in twips")));
-        const float x = *a, y = *b;
-        if (action == u"resize")
-            return Step::of(K::Window, [this, x, y] {
-                w_->window.setScaleSize(x, y); // a negative size is refused
-                return QString();
-            });
-        return Step::of(K::Window, [this, x, y] {
-            w_->window.setLeft(x);
-            w_->window.setTop(y);
-            return QString();
-        });
-    }
-    if (action == u"menu") {
-        const auto pair = splitPair(arg);
-        const auto index = pair ? parseInteger(pair->second) : std::nullopt;
-        static const QString menus[] = {QStringLiteral("file"), QStringLiteral("edit"), QStringLiteral("options"),
-                                        QStringLiteral("help")};
-        int which = -1;
-        for (int i = 0; pair && i < 4; ++i)
-            if (pair->first == menus[i])
-                which = i;
-        if (which < 0 || !index)
-            return Step::invalid(QStringLiteral("menu needs file|edit|options|help and an item number"));
-        const qint64 n = *index;
-        return Step::of(K::Window, [this, which, n] {
-            MainWindow &w = *w_;
-            Menu *const menu[] = {&w.mnuFile, &w.mnuEdit, &w.mnuOptions, &w.mnuHelp};
-            if (!canChoose(*menu[which], n))
-                return QString(); // a user cannot click it: nothing happens
-            switch (which) {
-            case 0: w.fileMenuClick(int(n)); break;
-            case 1: w.editMenuClick(int(n)); break;
-            case 2: w.optionsMenuClick(int(n)); break;
-            default: w.helpMenuClick(int(n)); break;
-            }
-            return QString();
-        });
-    }
-    if (action == u"shortcut") {
-        const QString keys = shortcutSequence(arg);
-        if (keys.isEmpty())
-            return Step::invalid(QStringLiteral("shortcut needs ctrl+s, ctrl+q, ctrl+c, ctrl+a, ctrl+f or f3"));
-        return Step::of(K::Window, [this, keys] {
-            w_->shortcut(keys);
-            return QString();
-        });
-    }
-    if (action == u"click") {
-        const auto k = parseInteger(arg);
-        if (!k || *k < 0 || *k >= kLinkButtons)
-            return Step::invalid(QStringLiteral("click needs a link button number 0 to 159"));
-        const int index = int(*k);
-        return Step::of(K::Window, [this, index] {
-            w_->linkButtonClick(index);
-            return QString();
-        });
-    }
-    if (action == u"main")
-        return noArgument([](MainWindow &w) { w.mainClick(); });
-    if (action == u"back")
-        return noArgument([](MainWindow &w) { w.backClick(); });
-    if (action == u"forward")
-        return noArgument([](MainWindow &w) { w.forwardClick(); });
-    if (action == u"scroll") {
-        const auto n = parseInteger(arg);
-        if (!n)
-            return Step::invalid(QStringLiteral("scroll needs a position"));
-        const int position = clampToInt(*n); // the bar clamps it further
-        return Step::of(K::Window, [this, position] {
-            w_->sb.setValue(position);
-            return QString();
-        });
-    }
-    if (action == u"key") {
-        const auto pair = splitPair(arg);
-        const auto code = pair ? parseInt(pair->second) : std::nullopt;
-        const QString where = pair ? pair->first : QString();
-        if (!code || (where != u"tb" && where != u"window" && where != u"search"))
-            return Step::invalid(QStringLiteral("key needs tb|window|search and a key code"));
-        const int c = *code;
-        if (where == u"tb")
-            return Step::of(K::Window, [this, c] {
-                w_->tbKeyDown(c);
-                return QString();
-            });
-        if (where == u"window")
-            return Step::of(K::Window, [this, c] {
-                w_->formKeyDown(c);
-                return QString();
-            });
-        return Step::of(K::Window, whileFindOpen([c](MainWindow &w) { w.findSearchKeyDown(c); }));
-    }
-    if (action == u"mouseup") {
-        const auto pair = splitPair(arg);
-        const auto button = pair ? parseInt(pair->second) : std::nullopt;
-        if (!button || pair->first != u"tb")
-            return Step::invalid(QStringLiteral("mouseup needs tb and a button number"));
-        const int b = *button;
-        return Step::of(K::Window, [this, b] {
-            w_->tbMouseUp(b);
-            return QString();
-        });
-    }
-    if (action == u"select") {
-        const auto pair = splitPair(arg);
-        const auto start = pair ? parseInteger(pair->first) : std::nullopt;
-        const auto length = pair ? parseInteger(pair->second) : std::nullopt;
-        if (!start || !length)
-            return Step::invalid(QStringLiteral("select needs a start and a length"));
-        const qint64 s = *start, l = *length;
-        return Step::of(K::Window, [this, s, l] {
-            w_->tb.setSelStart(s); // the text box clamps both
-            w_->tb.setSelLength(l);
-            return QString();
-        });
-    }
-    if (action == u"type")
-        return Step::of(K::Window, whileFindOpen([arg](MainWindow &w) { w.findDialog.searchbox.setText(arg); }));
-    if (action == u"findbutton" || action == u"findcancel") {
-        if (!arg.isEmpty())
-            return Step::invalid(action + QStringLiteral(" takes no argument"));
-        if (action == u"findbutton")
-            return Step::of(K::Window, whileFindOpen([](MainWindow &w) { w.findButtonClick(); }));
-        return Step::of(K::Window, whileFindOpen([](MainWindow &w) { w.findCancelClick(); }));
-    }
-    if (action == u"close") {
-        if (arg == u"main")
-            return Step::of(K::Window, [this] {
-                w_->unload();
-                return QString();
-            });
-        if (arg == u"find")
-            return Step::of(K::Window, whileFindOpen([](MainWindow &w) { w.findClosed(); }));
-        if (arg == u"about")
-            return Step::of(K::Window, [this] {
-                if (!w_->aboutWindow.open)
-                    return QStringLiteral("the About window is not open");
-                w_->aboutClosed();
-                return QString();
-            });
-        if (arg == u"help")
-            return Step::of(K::Window, [this] {
-                if (!w_->helpWindow.open)
-                    return QStringLiteral("the Help window is not open");
-                w_->helpClosed();
-                return QString();
-            });
-        return Step::invalid(QStringLiteral("close needs main, find, about or help"));
-    }
-    return Step::invalid(QStringLiteral("unknown action \"%1\"").arg(action));
 }
 
 } // namespace glimmet

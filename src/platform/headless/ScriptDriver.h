@@ -1,23 +1,35 @@
 // ScriptDriver: runs the viewer on the headless platform, one action a line,
 // as `glimmet-script` does.
 //
-// A line is an action word, optionally followed by exactly one blank and its
-// argument, which is taken verbatim (it may be empty and may hold blanks,
-// quotes and backslashes). A CR before the line's LF belongs to the line end
-// and is dropped, as is a UTF-8 byte-order mark opening the first line.
-// Empty lines, and lines of blanks and tabs only, are ignored.
+// Lines are UTF-8 (an invalid sequence becomes U+FFFD). A line is an action
+// word, optionally followed by exactly one blank and its argument, which is
+// taken verbatim (it may be empty and may hold blanks, quotes and
+// backslashes); actions are lower case. A CR before the line's LF belongs to
+// the line end and is dropped, as is a UTF-8 byte-order mark opening the
+// first line. Empty lines, and lines of blanks and tabs only, are ignored;
+// they still count in the line numbers.
 //
 // Each line is handled in this order:
 //  1. An unknown action or a malformed argument gives an error line, always.
 //  2. `state` prints the state object (StateJson.h); its `messages` are the
-//     message boxes shown since the previous state line.
+//     message boxes shown since the previous state line. Before `start`
+//     there is no window, and `state` gives an error line.
 //  3. After the program has ended, every other action is ignored.
 //  4. Before `start`, only `appdir` and `dialog` are accepted (they set up
-//     the platform); `start` is accepted once.
+//     the platform); every other action gives an error line. `start` is
+//     accepted once.
 //  5. An action whose window is not open (`type`, `findbutton`, `findcancel`,
 //     `key search`, `close find|about|help`) gives an error line.
 //  6. The action runs on the window.
 // An error line is {"error": "line N: <what is wrong>: <the line>"}.
+//
+// Arguments: twips (`resize`, `move`) are decimals, "-"? digits ("." digits)?,
+// within a float's range; other numbers are integers, "-"? digits. `click`
+// takes 0 to 159 and key and button codes fit an int; a scroll position or a
+// selection beyond any range is clamped by the control, and a menu item
+// number that names no item is a click on nothing. `appdir` drops trailing
+// "/"s. Words (`file`, `tb`, `main` ...) are lower case; shortcut names
+// (`ctrl+s` ... `f3`) ignore letter case.
 //
 // Actions that a user could not perform do nothing, without an error: a
 // click on a menu item that is hidden, disabled, a separator or not there,
@@ -57,8 +69,6 @@ public:
     const HeadlessPlatform &host() const { return host_; }
 
 private:
-    struct Step;
-    Step parse(const QString &action, const QString &arg);
     QByteArray error(const QString &what) const;
     QByteArray state();
 

@@ -1,0 +1,34 @@
+// The faces the viewer's font names stand for on this desktop.
+//
+// The text box keeps the names the program assigns ("Fixedsys", "Terminal",
+// "System"); the widget shows them in installed faces:
+// - "Fixedsys": DejaVu Sans Mono, a fixed-pitch face for the Windows set;
+// - "Terminal": Unifont, whose 8 x 16 cells have the DOS look; it is drawn
+//   at its cell height (16 pixels, or a whole multiple for large sizes) so
+//   that its pixels stay sharp, and with the DOS character set (255) the
+//   text shows the code page 437 glyph of each byte (DosGlyphs.h);
+// - "System": DejaVu Sans, a proportional face.
+// Any other name is asked for as it stands. Sizes are points at 96 pixels
+// an inch; bold as the model says.
+#pragma once
+
+#include "app/TextBox.h"
+
+#include <QFont>
+
+namespace glimmet::qt {
+
+QFont textBoxFont(const FontModel &font);
+
+// Whether the text box shows its text as the glyphs of a DOS screen.
+inline bool showsDosGlyphs(const FontModel &font)
+{
+    return font.charset == 255;
+}
+
+// The faces of the guide view and the tool windows, named once.
+QFont pageFont();        // the page text: 9.75 points, ~13 pixels
+QFont linkButtonFont();  // link buttons: a small serif face, 6.75 points
+QFont navButtonFont();   // Main, Back, Forward: as the page
+
+} // namespace glimmet::qt

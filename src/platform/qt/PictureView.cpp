@@ -1,0 +1,97 @@
+#include "platform/qt/PictureView.h"
+
+#include "platform/qt/ControlBinding.h"
+#include "platform/qt/QtPicture.h"
+
+#include <QApplication>
+#include <QMovie>
+#include <QPainter>
+
+namespace glimmet::qt {
+
+PictureFrame::PictureFrame(Frame &model, QWidget *parent) : QWidget(parent), model_(model)
+{
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::WindowText));
+    setPalette(p);
+    model_.setObserver([this](unsigned flags) { applyControl(model_, this, flags); });
+    applyControl(model_, this, kAllControlFlags);
+}
+
+PictureFrame::~PictureFrame()
+{
+    model_.setObserver({});
+}
+
+PictureImage::PictureImage(ImageControl &model, QWidget *parent) : QWidget(parent), model_(model)
+{
+    model_.setObserver([this](unsigned flags) { modelChanged(flags); });
+    modelChanged(kAllControlFlags | ChangedContent);
+}
+
+PictureImage::~PictureImage()
+{
+    model_.setObserver({});
+}
+
+QImage PictureImage::currentImage() const
+{
+    return movie_ ? movie_->currentImage() : image_;
+}
+
+bool PictureImage::animating() const
+{
+    return movie_ && movie_->state() == QMovie::Running;
+}
+
+void PictureImage::modelChanged(unsigned flags)
+{
+    if ((flags & ChangedContent) && model_.picture() != picture_)
+        takePicture();
+    if (flags & ChangedContent)
+        update();
+    applyControl(model_, this, flags);
+}
+
+void PictureImage::takePicture()
+{
+    picture_ = model_.picture();
+    delete movie_;
+    movie_ = nullptr;
+    image_ = QImage();
+    const auto *picture = dynamic_cast<const QtPicture *>(picture_.get());
+    if (!picture)
+        return;
+    image_ = picture->image();
+    if (picture->animated()) {
+        movie_ = new QMovie(picture->path(), QByteArray(), this);
+        if (movie_->isValid()) {
+            connect(movie_, &QMovie::frameChanged, this, qOverload<>(&QWidget::update));
+            movie_->start();
+        } else {
+            delete movie_;
+            movie_ = nullptr;
+        }
+    }
+}
+
+void PictureImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QImage image = currentImage();
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    if (!image.isNull()) {
+        painter.setClipRect(inside);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (model_.stretch())
+            painter.drawImage(inside, image);
+        else
+            painter.drawImage(inside.topLeft(), image);
+        painter.setClipping(false);
+    }
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+} // namespace glimmet::qt

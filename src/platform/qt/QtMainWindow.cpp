@@ -1,0 +1,251 @@
+#include "platform/qt/QtMainWindow.h"
+
+#include "app/MainWindow.h"
+#include "platform/qt/BoxLabel.h"
+#include "platform/qt/ButtonView.h"
+#include "platform/qt/FontMapping.h"
+#include "platform/qt/KeyCodes.h"
+#include "platform/qt/NavigationBar.h"
+#include "platform/qt/PageLabel.h"
+#include "platform/qt/PictureView.h"
+#include "platform/qt/ProgramIcon.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/ScrollBarView.h"
+#include "platform/qt/TextView.h"
+#include "platform/qt/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWheelEvent>
+
+#include <functional>
+
+namespace glimmet::qt {
+
+// The window's inner area, below the menu bar: its size is the viewer's
+// inner size, and a wheel turned over the page scrolls the page.
+class ClientArea : public QWidget {
+public:
+    ClientArea(std::function<void(QSize)> resized, QWidget *parent)
+        : QWidget(parent), resized_(std::move(resized))
+    {
+    }
+    QWidget *wheelTarget = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *) override { resized_(size()); }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (wheelTarget && wheelTarget->isVisible() && wheelTarget->isEnabled())
+            QCoreApplication::sendEvent(wheelTarget, event);
+        else
+            event->ignore();
+    }
+
+private:
+    std::function<void(QSize)> resized_;
+};
+
+namespace {
+
+void syncAction(QAction *action, const MenuItem &item)
+{
+    action->setVisible(item.visible());
+    action->setEnabled(item.enabled());
+    if (item.checked()) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    } else {
+        // Only a checked item shows a mark; an unchecked one shows no box.
+        action->setChecked(false);
+        action->setCheckable(false);
+    }
+}
+
+} // namespace
+
+QtMainWindow::QtMainWindow(MainWindow &w, QtPlatform &platform) : w_(w), platform_(platform)
+{
+    setWindowIcon(programIcon());
+    buildMenu(FileMenu, w_.mnuFile, &MainWindow::fileMenuClick);
+    buildMenu(EditMenu, w_.mnuEdit, &MainWindow::editMenuClick);
+    buildMenu(OptionsMenu, w_.mnuOptions, &MainWindow::optionsMenuClick);
+    buildMenu(HelpMenu, w_.mnuHelp, &MainWindow::helpMenuClick);
+    buildControls();
+
+    w_.window.setObserver([this](unsigned flags) { windowChanged(flags); });
+    setWindowTitle(w_.window.caption());
+    applySize();
+    platform_.attach(&w_, this);
+}
+
+QtMainWindow::~QtMainWindow()
+{
+    platform_.detach();
+    w_.window.setObserver({});
+    for (Menu *menu : menuModels_) {
+        menu->setObserver({});
+        for (int i = 0; i < menu->count(); ++i)
+            menu->item(i).setObserver({});
+    }
+}
+
+QWidget *QtMainWindow::clientArea() const
+{
+    return area_;
+}
+
+// --- Menus ---
+
+void QtMainWindow::buildMenu(MenuIndex index, Menu &model, ClickHandler click)
+{
+    QMenu *menu = menuBar()->addMenu(model.caption());
+    menus_[index] = menu;
+    menuModels_[index] = &model;
+    std::vector<QAction *> &actions = actions_[index];
+    for (int i = 0; i < model.count(); ++i) {
+        MenuItem &item = model.item(i);
+        QAction *action;
+        if (item.isSeparator())
+            action = menu->addSeparator();
+        else if (item.shortcut().isEmpty())
+            action = menu->addAction(item.caption(), this, [this, index, i, click] { choose(index, i, click); });
+        else
+            action = menu->addAction(item.caption(), QKeySequence(item.shortcut()), this,
+                                     [this, index, i, click] { choose(index, i, click); });
+        syncAction(action, item);
+        item.setObserver([action, &item] { syncAction(action, item); });
+        actions.push_back(action);
+    }
+    menu->menuAction()->setVisible(model.visible());
+    model.setObserver([menu, &model] { menu->menuAction()->setVisible(model.visible()); });
+}
+
+void QtMainWindow::choose(MenuIndex menu, int index, ClickHandler click)
+{
+    const Menu &model = *menuModels_[menu];
+    const MenuItem &item = model.item(index);
+    // Reached by a click or by the item's shortcut: a shortcut must not act
+    // while the item or its menu is hidden.
+    if (model.visible() && item.visible() && item.enabled())
+        (w_.*click)(index);
+    // The action toggles its own mark when chosen; the model decides.
+    syncAction(actions_[menu][size_t(index)], item);
+}
+
+// --- Controls ---
+
+void QtMainWindow::buildControls()
+{
+    area_ = new ClientArea([this](QSize s) { clientResized(s); }, this);
+    setCentralWidget(area_);
+
+    // Created from the bottom of the stack to its top.
+    tb_ = new TextView(w_.tb, area_);
+    frame_ = new PictureFrame(w_.Frame1, area_);
+    image_ = new PictureImage(w_.Image1, frame_);
+    box_ = new BoxLabel(w_.Label2, area_);
+    page_ = new PageLabel(w_.Label1, area_);
+    const QFont linkFont = linkButtonFont();
+    for (int i = 0; i < kLinkButtons; ++i) {
+        links_[size_t(i)] = new ButtonView(w_.CmdBtn[size_t(i)], [this, i] { w_.linkButtonClick(i); }, area_);
+        links_[size_t(i)]->setFont(linkFont);
+    }
+    nav_ = new NavigationBar(w_.Frame2, area_);
+    main_ = new ButtonView(w_.Command4, [this] { w_.mainClick(); }, nav_);
+    auto *back = new ButtonView(w_.Command1, [this] { w_.backClick(); }, nav_);
+    auto *forward = new ButtonView(w_.Command2, [this] { w_.forwardClick(); }, nav_);
+    for (ButtonView *b : {main_, back, forward})
+        b->setFont(navButtonFont());
+    sb_ = new ScrollBarView(w_.sb, area_);
+    area_->wheelTarget = sb_;
+
+    QList<QKeySequence> menuKeys;
+    for (Menu *menu : menuModels_) {
+        for (int i = 0; i < menu->count(); ++i) {
+            if (!menu->item(i).shortcut().isEmpty())
+                menuKeys.append(QKeySequence(menu->item(i).shortcut()));
+        }
+    }
+    tb_->setMenuShortcuts(menuKeys);
+}
+
+// --- The window ---
+
+void QtMainWindow::showViewer()
+{
+    w_.show();
+    if (w_.ended())
+        return;
+    show();
+    if (tb_->isVisible())
+        tb_->setFocus();
+}
+
+void QtMainWindow::windowChanged(unsigned flags)
+{
+    if (flags & ChangedCaption)
+        setWindowTitle(w_.window.caption());
+    if (fromWidget_)
+        return;
+    if (flags & ChangedPosition)
+        move(toPixels(w_.window.left()), toPixels(w_.window.top()));
+    if (flags & ChangedGeometry)
+        applySize();
+}
+
+void QtMainWindow::applySize()
+{
+    const int width = toPixels(w_.window.scaleWidth());
+    const int height = toPixels(w_.window.scaleHeight());
+    int bar = menuBar()->heightForWidth(width);
+    if (bar < 0)
+        bar = menuBar()->sizeHint().height();
+    const QSize target(width, height + bar);
+    if (size() != target)
+        resize(target);
+}
+
+void QtMainWindow::clientResized(QSize s)
+{
+    if (w_.ended())
+        return;
+    ++fromWidget_;
+    w_.window.setScaleSize(toTwips(s.width()), toTwips(s.height()));
+    --fromWidget_;
+}
+
+void QtMainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (w_.ended() || !isVisible())
+        return;
+    ++fromWidget_;
+    w_.window.setLeft(toTwips(pos().x()));
+    w_.window.setTop(toTwips(pos().y()));
+    --fromWidget_;
+}
+
+void QtMainWindow::closeEvent(QCloseEvent *event)
+{
+    w_.unload();
+    event->accept();
+}
+
+void QtMainWindow::keyPressEvent(QKeyEvent *event)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    const bool toWindow = !focus || focus == this || !focus->isVisible();
+    const int code = windowsKeyCode(event->key());
+    if (toWindow && code) {
+        w_.formKeyDown(code);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+} // namespace glimmet::qt

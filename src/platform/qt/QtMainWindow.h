@@ -1,0 +1,107 @@
+// The viewer's main window on the desktop: a QMainWindow bound to
+// MainWindow's models. It holds no state of the viewer; it mirrors the
+// models onto widgets and hands the user's events to the handlers.
+//
+// - Menus: the four menus and their items as the models give them (captions
+//   with their "&" access keys, separators, check marks, enabled and shown
+//   states, shortcuts); a hidden menu is a hidden menu-bar entry. Choosing an
+//   item runs the menu's click handler with the item's index. An item whose
+//   menu or own entry is hidden cannot be chosen, so its shortcut does
+//   nothing (Ctrl+C while the Edit menu is hidden, for one).
+// - Controls: each model has its widget (15 twips a pixel), stacked from the
+//   bottom: the text box, the picture frame, the fixed-box label, the page,
+//   the link buttons, the navigation bar and the page scroll bar.
+// - The window: the caption; the inner area (below the menu bar) is the
+//   model's inner size, and the window's position its left and top. A size
+//   or position the viewer sets is applied; one the user makes goes back to
+//   the model (a new size runs the resize handler). Closing the window runs
+//   the unload handler. A key pressed while none of the controls has the
+//   focus goes to the window's key-down handler.
+#pragma once
+
+#include "app/Controls.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace glimmet {
+class MainWindow;
+}
+
+namespace glimmet::qt {
+
+class QtPlatform;
+class TextView;
+class PageLabel;
+class BoxLabel;
+class ScrollBarView;
+class ButtonView;
+class NavigationBar;
+class PictureFrame;
+class PictureImage;
+class ClientArea;
+
+class QtMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    enum MenuIndex { FileMenu, EditMenu, OptionsMenu, HelpMenu };
+
+    // The models must outlive the window; the platform's window host is
+    // attached to it.
+    QtMainWindow(MainWindow &w, QtPlatform &platform);
+    ~QtMainWindow() override;
+
+    // Shows the window for the first time: runs the viewer's show (its
+    // resize handler lays out the controls), then shows the widget.
+    void showViewer();
+
+    // The widgets, for tests.
+    TextView *textView() const { return tb_; }
+    PageLabel *pageLabel() const { return page_; }
+    ScrollBarView *scrollBar() const { return sb_; }
+    ButtonView *linkButton(int i) const { return links_[size_t(i)]; }
+    ButtonView *mainButton() const { return main_; }
+    NavigationBar *navigationBar() const { return nav_; }
+    PictureImage *picture() const { return image_; }
+    QWidget *clientArea() const;
+    QMenu *menu(MenuIndex m) const { return menus_[m]; }
+    QAction *action(MenuIndex m, int item) const { return actions_[m][size_t(item)]; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    using ClickHandler = void (MainWindow::*)(int);
+    void buildMenu(MenuIndex index, Menu &model, ClickHandler click);
+    void choose(MenuIndex menu, int item, ClickHandler click);
+    void buildControls();
+    void windowChanged(unsigned flags);
+    void applySize();
+    void clientResized(QSize size);
+
+    MainWindow &w_;
+    QtPlatform &platform_;
+    ClientArea *area_ = nullptr;
+    TextView *tb_ = nullptr;
+    PictureFrame *frame_ = nullptr;
+    PictureImage *image_ = nullptr;
+    BoxLabel *box_ = nullptr;
+    PageLabel *page_ = nullptr;
+    std::array<ButtonView *, 160> links_{};
+    NavigationBar *nav_ = nullptr;
+    ButtonView *main_ = nullptr;
+    ScrollBarView *sb_ = nullptr;
+    std::array<QMenu *, 4> menus_{};
+    std::array<std::vector<QAction *>, 4> actions_;
+    std::array<Menu *, 4> menuModels_{};
+    int fromWidget_ = 0; // >0 while a change of the window goes to the model
+};
+
+} // namespace glimmet::qt

@@ -1,0 +1,31 @@
+// A picture decoded by the desktop platform: the first image of the file,
+// and whether the file holds more (an animated GIF, which the picture
+// control then plays from its path).
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QImage>
+
+namespace glimmet::qt {
+
+class QtPicture : public Picture {
+public:
+    QtPicture(QString path, QImage image, bool animated)
+        : Picture(std::move(path)), image_(std::move(image)), animated_(animated)
+    {
+    }
+    const QImage &image() const { return image_; }
+    bool animated() const { return animated_; }
+
+private:
+    QImage image_;
+    bool animated_;
+};
+
+// Reads JPG, GIF, BMP and cursor (.cur) files through QImageReader; the
+// format is told by the content. Null for anything that is not a regular
+// file or does not decode.
+std::shared_ptr<const Picture> loadPicture(const QString &path);
+
+} // namespace glimmet::qt

@@ -1,0 +1,111 @@
+// Emptying the page, the scroll range, and moving the page with the bar.
+#include "guide/GuideViewer.h"
+
+#include <gtest/gtest.h>
+
+namespace glimmet::test {
+namespace {
+
+TEST(UpdateScroller, RangeIsTheLinesBelowAFullView)
+{
+    const struct {
+        float height;
+        int linecount;
+        const char *vislines;
+        int max;
+    } cases[] = {
+        {6210, 0, "25", 0},   {6210, 25, "25", 0},   {6210, 26, "25", 1},
+        {6210, 170, "25", 145}, {239, 7, "0", 7},    {240, 7, "1", 6},
+    };
+    for (const auto &c : cases) {
+        Viewer v;
+        MainWindow &w = *v.w;
+        w.sb.setHeight(c.height);
+        w.state.linecount = qint16(c.linecount);
+        w.UpdateScroller();
+        EXPECT_EQ(w.vars.vislines, QString::fromLatin1(c.vislines)) << c.height << " " << c.linecount;
+        EXPECT_EQ(w.sb.max(), c.max) << c.height << " " << c.linecount;
+    }
+}
+
+TEST(UpdateScroller, KeepsAPositionWithinTheNewRangeAndLowersOneBeyondIt)
+{
+    Viewer v;
+    MainWindow &w = *v.w;
+    w.sb.setHeight(2400);
+    w.state.linecount = 100;
+    w.UpdateScroller();
+    w.sb.setValue(50);
+    w.UpdateScroller();
+    EXPECT_EQ(w.sb.value(), 50);
+    w.sb.setHeight(24000); // 100 lines fit: the maximum drops to 0
+    w.UpdateScroller();
+    EXPECT_EQ(w.sb.value(), 0);
+    EXPECT_EQ(w.Label1.top(), 475); // the change handler ran
+}
+
+// A page of 300 lines with a link on every line.
+class Scrolling : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g.open(QStringLiteral("s.guide"),
+               QStringLiteral("@NODE Main\n") + QStringLiteral("@{\"a\" LINK a}\n").repeated(300)
+                   + QStringLiteral("@ENDNODE\n"));
+    }
+    MainWindow &w() { return g.w(); }
+    GuideViewer g;
+};
+
+TEST_F(Scrolling, MovesThePageAndEveryButton)
+{
+    // Fault guarded: a 16-bit offset froze the page from position 137 on.
+    for (int position : {1, 136, 137, 250, 0}) {
+        w().sb.setValue(position);
+        ASSERT_EQ(w().sb.value(), position);
+        const float offset = 240.0f * float(position);
+        EXPECT_EQ(w().Label1.top(), 475 - offset) << position;
+        EXPECT_EQ(w().CmdBtn[0].top(), 475 - offset) << position;
+        EXPECT_EQ(w().CmdBtn[159].top(), 475 + 240 * 159 - offset) << position;
+    }
+}
+
+TEST_F(Scrolling, UnusedSlotsMoveTheirHiddenButtonsToo)
+{
+    g.open(QStringLiteral("short.guide"),
+           QStringLiteral("@NODE Main\n@{\"a\" LINK a}\n") + QStringLiteral("x\n").repeated(100)
+               + QStringLiteral("@ENDNODE\n"));
+    g.w().sb.setValue(3);
+    EXPECT_EQ(g.w().CmdBtn[1].top(), -720);
+    EXPECT_FALSE(g.w().CmdBtn[1].visible());
+}
+
+TEST_F(Scrolling, ClearContentsEmptiesThePageAndReturnsToTheTop)
+{
+    w().sb.setValue(20);
+    w().tb.setVisible(true);
+    w().ClearContents();
+    EXPECT_EQ(w().Label1.caption(), QString());
+    EXPECT_TRUE(w().Label1.visible());
+    EXPECT_FALSE(w().tb.visible());
+    EXPECT_EQ(w().sb.max(), 0);
+    EXPECT_EQ(w().sb.value(), 0);
+    EXPECT_TRUE(w().sb.visible());
+    EXPECT_TRUE(w().sb.enabled());
+    EXPECT_EQ(w().Label1.top(), 475);
+    EXPECT_EQ(w().vars.vislines, QStringLiteral("0"));
+    EXPECT_EQ(w().state.linecount, 0);
+    EXPECT_EQ(w().state.linkcount, 0);
+    for (int i = 0; i < kLinkButtons; ++i) {
+        EXPECT_FALSE(w().CmdBtn[size_t(i)].visible());
+        EXPECT_EQ(w().CmdBtn[size_t(i)].caption(), QString());
+        EXPECT_EQ(w().state.linkslots[size_t(i)].target, QString());
+        EXPECT_EQ(w().state.linkslots[size_t(i)].top, 0);
+    }
+    // Every target is empty now: a click does nothing.
+    w().linkButtonClick(0);
+    EXPECT_EQ(w().List1.count(), 2);
+}
+
+} // namespace
+} // namespace glimmet::test

@@ -1,0 +1,143 @@
+// The desktop platform's services: file filters, printing, the program's
+// folder and the picture loader.
+#include "platform/qt/FileFilter.h"
+#include "platform/qt/QtPicture.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/TextPrinter.h"
+#include "support/Viewer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QImageWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace glimmet::qt::test {
+namespace {
+
+using glimmet::test::Scratch;
+
+TEST(FileFilter, PairsBecomeNameFiltersInTheirOrder)
+{
+    struct Row {
+        const char *filter;
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"All Files (*.*)|*.*|Text Files(*.txt)|*.txt|Amiga Guide (*.guide)|*.guide|"
+         "Pictures (*.jpg;*.gif;*.bmp)|*.jpg;*.gif;*.bmp",
+         {"All Files (*.*) (*)", "Text Files(*.txt) (*.txt)", "Amiga Guide (*.guide) (*.guide)",
+          "Pictures (*.jpg;*.gif;*.bmp) (*.jpg *.gif *.bmp)"}},
+        {"", {}},
+        {"Logs|", {"Logs (*)"}},
+        {"|*.txt", {"*.txt (*.txt)"}},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(toNameFilters(QString::fromLatin1(r.filter)), r.expected) << r.filter;
+}
+
+TEST(TextPrinterTest, PrintsTheWholeTextOnAsManyPagesAsItNeeds)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Scratch scratch;
+    const QString pdf = scratch.path(QStringLiteral("out.pdf"));
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    TextPrinter textPrinter(std::move(printer));
+    QString text;
+    for (int i = 1; i <= 200; ++i)
+        text += QStringLiteral("line %1 of the document\n").arg(i);
+    ASSERT_TRUE(textPrinter.printText(text));
+
+    QProcess p;
+    p.start(pdftotext, {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QLatin1String("line 1 of the document")));
+    EXPECT_TRUE(out.contains(QLatin1String("line 200 of the document")));
+    EXPECT_GE(out.count(QLatin1Char('\f')), 2) << "several pages";
+}
+
+TEST(ProgramFolder, IsTheProgramsFolderWhenWritableElseTheConfigFolder)
+{
+    Scratch scratch;
+    EXPECT_EQ(QtPlatform::folderFor(scratch.folder()), QDir::cleanPath(scratch.folder()));
+
+    const QString missing = scratch.path(QStringLiteral("no/such/dir"));
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/glimmet-config-test");
+    EXPECT_EQ(QtPlatform::folderFor(missing), "/tmp/glimmet-config-test/glimmet");
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(QtPlatform::folderFor(missing), QDir::homePath() + "/.config/glimmet");
+    if (!saved.isNull())
+        qputenv("XDG_CONFIG_HOME", saved);
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+// A 2 x 2 GIF of two frames.
+const unsigned char kAnimatedGif[] = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x02, 0x00, 0x02, 0x00, 0xf0, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x21, 0xff, 0x0b, 0x4e, 0x45, 0x54, 0x53,
+    0x43, 0x41, 0x50, 0x45, 0x32, 0x2e, 0x30, 0x03, 0x01, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00,
+    0x02, 0x00, 0x02, 0x00, 0x00, 0x02, 0x02, 0x84, 0x51, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00,
+    0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x80, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00,
+    0x02, 0x02, 0x84, 0x51, 0x00, 0x3b};
+
+TEST(PictureLoader, DecodesRegularPictureFilesOnly)
+{
+    Scratch scratch;
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString bmp = scratch.write(QStringLiteral("a.bmp"), encoded(image, "bmp"));
+    // A cursor file is an icon file with type 2 (and a hot spot).
+    QByteArray cursor = encoded(image.convertToFormat(QImage::Format_ARGB32), "ico");
+    ASSERT_GT(cursor.size(), 6);
+    cursor[2] = 2;
+    const QString cur = scratch.write(QStringLiteral("arrow.cur"), cursor);
+    const QString gif = scratch.write(
+        QStringLiteral("anim.gif"), QByteArray(reinterpret_cast<const char *>(kAnimatedGif), sizeof kAnimatedGif));
+    const QString text = scratch.write(QStringLiteral("notes.jpg"), "not a picture");
+
+    struct Row {
+        QString path;
+        QSize size; // invalid: no picture
+        bool animated;
+    };
+    const Row rows[] = {
+        {bmp, QSize(4, 3), false},
+        {cur, QSize(4, 3), false},
+        {gif, QSize(2, 2), true},
+        {text, QSize(), false},
+        {scratch.folder(), QSize(), false},
+        {QStringLiteral("/dev/zero"), QSize(), false},
+        {scratch.path(QStringLiteral("missing.gif")), QSize(), false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.path.toStdString());
+        const auto picture = std::dynamic_pointer_cast<const QtPicture>(loadPicture(r.path));
+        ASSERT_EQ(picture != nullptr, r.size.isValid());
+        if (picture) {
+            EXPECT_EQ(picture->image().size(), r.size);
+            EXPECT_EQ(picture->animated(), r.animated);
+            EXPECT_EQ(picture->path(), r.path);
+        }
+    }
+}
+
+} // namespace
+} // namespace glimmet::qt::test
