@@ -72,6 +72,10 @@ if [[ -z "$display" ]]; then
     exit 1
 fi
 export DISPLAY=":$display"
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR="$work/runtime"
+fi
 echo "== no display: running the viewer on the virtual display $DISPLAY"
 
 "$program" "$@" &

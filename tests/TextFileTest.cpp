@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"latin_bytes_are_1252", "gr\xFC\xDF \x80", QString::fromUtf8("gr\xC3\xBC\xC3\x9F \xE2\x82\xAC"), {Enc::Windows1252, false, End::LF}},
         DecodeCase{"undefined_1252_bytes", "\x81\x8D\x8F\x90\x9D", kUndefined1252, {Enc::Windows1252, false, End::LF}},
         DecodeCase{"nul_bytes_kept", QByteArray("a\0b", 3), QString::fromUtf16(u"a\0b", 3), {}},
+        // A file cut inside a UTF-8 sequence once passed as UTF-8 and lost its
+        // last bytes; it is not valid UTF-8, so every byte must survive.
+        DecodeCase{"cut_utf8_sequence_is_1252", "abc\xC3", QString::fromUtf8("abc\xC3\x83"), {Enc::Windows1252, false, End::LF}},
         DecodeCase{"astral_counts_two", "\xF0\x9F\x98\x80", QString::fromUtf8("\xF0\x9F\x98\x80"), {}}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -11,8 +11,8 @@
 //
 //   bench_text [--benchmark_filter=REGEX] ...   the usual Google Benchmark flags
 //
-// The program runs itself with "--peak-load FILE" for each memory figure, so
-// every figure starts from a process that has loaded nothing yet.
+// Each memory figure comes from a fresh process, bench_text_peak, that loads
+// the file and nothing else.
 #include "app/MainWindow.h"
 #include "app/TextBox.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -26,10 +26,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,29 +137,6 @@ MainWindow *viewerWith(int mb)
 
 // --- Peak memory in a fresh process ---
 
-long statusKb(const char *field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(in, line)) {
-        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
-            return std::stol(line.substr(n + 1));
-    }
-    return -1;
-}
-
-// Child mode: load the file and print "before-HWM after-HWM text-units".
-int peakLoadChild(const char *path)
-{
-    const long before = statusKb("VmHWM");
-    TextBox tb;
-    const bool ok = tb.loadFile(QString::fromLocal8Bit(path));
-    const long after = statusKb("VmHWM");
-    std::printf("%ld %ld %lld\n", before, after, ok ? (long long)tb.text().size() : -1LL);
-    return ok ? 0 : 1;
-}
-
 struct PeakFigures {
     bool ok = false;
     double peakMB = 0;   // the process's high-water mark after the load
@@ -180,7 +155,7 @@ PeakFigures measurePeakLoad(const QString &path)
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
-        execl("/proc/self/exe", "bench_text", "--peak-load", p.constData(), (char *)nullptr);
+        execl(GLIMMET_PEAK_LOAD_PROGRAM, GLIMMET_PEAK_LOAD_PROGRAM, p.constData(), (char *)nullptr);
         _exit(127);
     }
     close(fds[1]);
@@ -348,14 +323,4 @@ BENCHMARK(SelectAllCopyAsText)->Apply(sizes);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (argc == 3 && std::strcmp(argv[1], "--peak-load") == 0)
-        return peakLoadChild(argv[2]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

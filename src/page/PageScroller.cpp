@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace glimmet {
@@ -13,12 +14,15 @@ float pageOrigin(const MainWindow &w)
     return w.Frame2.height() - 60 + 50;
 }
 
-// vislines read back as a whole number; 0 when it holds no number.
-int visibleLines(const MainWindow &w)
+// vislines read back as a whole number; 0 when it holds no number. A scroll
+// bar of any height fits: the count is kept within what a page can hold.
+qint64 visibleLines(const MainWindow &w)
 {
     bool ok = false;
     const double v = w.vars.vislines.toDouble(&ok);
-    return ok && std::isfinite(v) ? int(std::trunc(v)) : 0;
+    if (!ok || !std::isfinite(v))
+        return 0;
+    return qint64(std::clamp(std::trunc(v), -1e15, 1e15));
 }
 
 } // namespace
@@ -49,8 +53,8 @@ void clearContents(MainWindow &w)
 void updateScroller(MainWindow &w)
 {
     w.vars.vislines = QString::number(qint64(std::floor(w.sb.height() / 240)));
-    const int v = visibleLines(w);
-    w.sb.setMax(v < w.state.linecount ? w.state.linecount - v : 0);
+    const qint64 v = visibleLines(w);
+    w.sb.setMax(v < w.state.linecount ? int(w.state.linecount - v) : 0);
 }
 
 void scrollChanged(MainWindow &w)

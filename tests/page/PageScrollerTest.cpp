@@ -16,6 +16,8 @@ TEST(UpdateScroller, RangeIsTheLinesBelowAFullView)
     } cases[] = {
         {6210, 0, "25", 0},   {6210, 25, "25", 0},   {6210, 26, "25", 1},
         {6210, 170, "25", 145}, {239, 7, "0", 7},    {240, 7, "1", 6},
+        // A window resized to an absurd height once overflowed the line count.
+        {1e20f, 7, nullptr, 0},
     };
     for (const auto &c : cases) {
         Viewer v;
@@ -23,7 +25,8 @@ TEST(UpdateScroller, RangeIsTheLinesBelowAFullView)
         w.sb.setHeight(c.height);
         w.state.linecount = qint16(c.linecount);
         w.UpdateScroller();
-        EXPECT_EQ(w.vars.vislines, QString::fromLatin1(c.vislines)) << c.height << " " << c.linecount;
+        if (c.vislines)
+            EXPECT_EQ(w.vars.vislines, QString::fromLatin1(c.vislines)) << c.height << " " << c.linecount;
         EXPECT_EQ(w.sb.max(), c.max) << c.height << " " << c.linecount;
     }
 }

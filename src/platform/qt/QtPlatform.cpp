@@ -180,10 +180,11 @@ void QtPlatform::showFind()
 {
     if (!w_)
         return;
+    // A new dialog has the focus in its search box; an open one comes to
+    // the front as it is.
     if (!find_)
         find_ = new FindWindow(*w_);
     raise(find_);
-    find_->searchBox()->setFocus();
 }
 
 void QtPlatform::closeFind()
