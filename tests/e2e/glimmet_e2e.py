@@ -312,7 +312,7 @@ def check_guide(display, program, scratch, artifacts):
 
 
 def check_find_copy(display, program, scratch, artifacts):
-    """Find from the dialog, F3, and Copy as text read by another program."""
+    """Find from the dialog, F3, Copy as text read by another program, Esc."""
     doc = os.path.join(scratch, "find.txt")
     with open(doc, "w") as f:
         f.write("alpha Beta gamma\nbeta delta\nepsilon BETA end\n")
@@ -356,6 +356,10 @@ def check_find_copy(display, program, scratch, artifacts):
         viewer.key("F3")
         check(copied() == "Beta", "F3 did not wrap to the top: %r" % display.clipboard())
         display.screenshot(os.path.join(artifacts, "e2e_find_copy.png"))
+        # Esc in the text box ends the program at once.
+        viewer.focus()
+        viewer.key("Escape")
+        check(viewer.ended(), "Esc in the text box did not end the program")
     finally:
         viewer.stop()
 

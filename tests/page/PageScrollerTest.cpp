@@ -25,8 +25,9 @@ TEST(UpdateScroller, RangeIsTheLinesBelowAFullView)
         w.sb.setHeight(c.height);
         w.state.linecount = qint16(c.linecount);
         w.UpdateScroller();
-        if (c.vislines)
+        if (c.vislines) {
             EXPECT_EQ(w.vars.vislines, QString::fromLatin1(c.vislines)) << c.height << " " << c.linecount;
+        }
         EXPECT_EQ(w.sb.max(), c.max) << c.height << " " << c.linecount;
     }
 }
