@@ -121,9 +121,9 @@ private:
     // The "}" at position i.
     void makeLink(qsizetype i)
     {
-        const QString label = caption();
-        const qsizetype L = label.size();
         if (page_.linkcount < kMaxLinkButtons) {
+            const QString label = caption();
+            const qsizetype L = label.size();
             PageLink link;
             link.caption = label;
             link.left = float(kCharacterWidth * double(measure_));
@@ -134,10 +134,15 @@ private:
             link.slotTop = qint32(std::nearbyint(link.top));
             link.target = target();
             page_.links.push_back(std::move(link));
-        } else {
-            // No button is left for it: its label stands on the page.
+        } else if (commandStart_ >= copyStart_ && actionEnd_ <= i) {
+            // No button is left for it: its label stands on the page. Only a
+            // label that lies between the previous link's "}" and this one is
+            // placed, so the labels of a line never add more than the line's
+            // own length: a run of "}" after one label would otherwise repeat
+            // it for every "}", a page growing with the square of its line.
+            const QString label = caption();
             page_.text.append(label);
-            measure_ += L;
+            measure_ += label.size();
         }
         page_.linkcount = plusOne(page_.linkcount);
         copyStart_ = i + 1;

@@ -52,7 +52,9 @@ void clearContents(MainWindow &w)
 
 void updateScroller(MainWindow &w)
 {
-    w.vars.vislines = QString::number(qint64(std::floor(w.sb.height() / 240)));
+    // Written from the double: a bar of any height gives its whole number
+    // of lines, with no conversion that could overflow.
+    w.vars.vislines = QString::number(std::floor(double(w.sb.height()) / 240), 'f', 0);
     const qint64 v = visibleLines(w);
     w.sb.setMax(v < w.state.linecount ? int(w.state.linecount - v) : 0);
 }

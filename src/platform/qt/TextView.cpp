@@ -82,8 +82,14 @@ void TextView::pushSelection()
     if (c.selectionStart() == start && c.selectionEnd() == stop)
         return;
     ++syncing_;
-    c.setPosition(start);
-    c.setPosition(stop, QTextCursor::KeepAnchor);
+    // Inside an edit block the cursor skips measuring its x position, which
+    // would lay out the document up to the selection's end (seconds on a
+    // large text); the caret goes to the selection's start, so showing it
+    // needs no layout further down either.
+    c.beginEditBlock();
+    c.setPosition(stop);
+    c.setPosition(start, QTextCursor::KeepAnchor);
+    c.endEditBlock();
     setTextCursor(c);
     --syncing_;
 }
