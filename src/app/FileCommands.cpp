@@ -66,7 +66,9 @@ void saveCommand(MainWindow &w)
         saveAsCommand(w);
         return;
     }
-    w.tb.saveFile(path);
+    // The file now holds tb's text, so the failed load no longer guards it.
+    if (w.tb.saveFile(path))
+        w.tb.clearLoadFailure();
 }
 
 void saveAsCommand(MainWindow &w)

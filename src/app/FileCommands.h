@@ -20,7 +20,7 @@ void fileMenuCommand(MainWindow &w, int index);
 void newTextFile(MainWindow &w);
 // Writes tb to thefilename; runs Save As when there is no name, or when the
 // text did not come from that name (the last load failed) and something is
-// there that a save would replace.
+// there that a save would replace. A successful write ends that guard.
 void saveCommand(MainWindow &w);
 // Asks for a path; a cancel changes nothing. Otherwise writes tb there and
 // takes the path as thefilename and title, even when the write failed.

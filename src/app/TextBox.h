@@ -62,8 +62,8 @@ public:
     bool saveFile(const QString &path) const;
     // Whether the most recent loadFile failed (cleared by a successful load).
     bool lastLoadFailed() const { return lastLoadFailed_; }
-    // Save As wrote the text under a name of the user's choice: the failed
-    // load no longer guards that name.
+    // A save wrote the text to the file name (Save As, or Save where nothing
+    // stood): the failed load no longer guards that name.
     void clearLoadFailure() { lastLoadFailed_ = false; }
 
     // Sends the selected text to the printer; false when printing fails.

@@ -2,6 +2,8 @@
 
 #include "app/MainWindow.h"
 
+#include <cmath>
+
 namespace glimmet {
 
 namespace {
@@ -34,6 +36,12 @@ void showFixedBox(MainWindow &w)
     w.Label2.setVisible(true);
 }
 
+void setWrapMargin(MainWindow &w)
+{
+    if (const std::optional<float> margin = wrapMargin(w))
+        w.tb.setRightMargin(*margin);
+}
+
 void toggleWrap(MainWindow &w)
 {
     MenuItem &item = w.mnuOptions.item(9);
@@ -41,7 +49,7 @@ void toggleWrap(MainWindow &w)
         w.tb.setRightMargin(kNoWrapMargin);
         item.setChecked(false);
     } else {
-        w.tb.setRightMargin(wrapMargin(w));
+        setWrapMargin(w);
         item.setChecked(true);
     }
 }
@@ -60,12 +68,14 @@ void toggleStretch(MainWindow &w)
 
 } // namespace
 
-float wrapMargin(const MainWindow &w)
+std::optional<float> wrapMargin(const MainWindow &w)
 {
     // Single precision throughout: the product is rounded to single, and the
     // quotient, formed in double and rounded once to single, is the correctly
     // rounded single-precision quotient.
     const float product = w.window.width() * 95.0f;
+    if (!std::isfinite(product))
+        return std::nullopt;
     return float(double(product) / 100.0);
 }
 
@@ -108,7 +118,7 @@ void applyStartupTextStyle(MainWindow &w)
     w.tb.setFontSize(9);
     w.tb.setFontCharset(0);
     w.tb.setFontBold(false);
-    w.tb.setRightMargin(wrapMargin(w));
+    setWrapMargin(w);
 }
 
 } // namespace glimmet

@@ -5,6 +5,8 @@
 // stretch flag. No command sets or clears any other check mark.
 #pragma once
 
+#include <optional>
+
 namespace glimmet {
 
 class MainWindow;
@@ -20,7 +22,8 @@ void optionsMenuCommand(MainWindow &w, int index);
 // 95 % of the window's outer width (the width after placement restored it).
 void applyStartupTextStyle(MainWindow &w);
 // 95 % of the window's outer width: W x 95 formed first, then / 100, stored
-// single precision.
-float wrapMargin(const MainWindow &w);
+// single precision. Nothing when the product overflows single precision:
+// the step that sets the margin then fails and the margin stays.
+std::optional<float> wrapMargin(const MainWindow &w);
 
 } // namespace glimmet

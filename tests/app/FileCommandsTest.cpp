@@ -234,6 +234,29 @@ TEST_F(FileCommands, SaveAfterAFailedLoadWritesWhereNothingIsThere)
     EXPECT_EQ(v.host.dialogAnswers.size(), 1u);
 }
 
+// Fault guarded: after a failed load, the first Save created the file where
+// nothing stood, but the guard stayed: every later Save asked for a path
+// instead of writing to the file it had just written.
+TEST_F(FileCommands, SaveKeepsWritingToTheFileItCreatedAfterAFailedLoad)
+{
+    const QString path = docs.path(QStringLiteral("created.txt"));
+    v.start(path);
+    ASSERT_TRUE(w.tb.lastLoadFailed());
+    w.tb.setText(QStringLiteral("first"));
+    w.fileMenuClick(Save);
+    ASSERT_EQ(Scratch::read(path), QByteArray("first"));
+
+    v.host.dialogAnswers.push_back(docs.path(QStringLiteral("never.txt")));
+    w.tb.setText(QStringLiteral("second"));
+    w.fileMenuClick(Save);
+
+    EXPECT_EQ(Scratch::read(path), QByteArray("second"));
+    EXPECT_EQ(v.host.dialogAnswers.size(), 1u); // no dialog
+    EXPECT_FALSE(QFileInfo::exists(docs.path(QStringLiteral("never.txt"))));
+    EXPECT_EQ(w.vars.thefilename, path);
+    EXPECT_EQ(w.window.caption(), docTitle(path));
+}
+
 // --- Print ---
 
 TEST_F(FileCommands, PrintPrintsTheWholeTextAndClearsTheSelection)

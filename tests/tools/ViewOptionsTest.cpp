@@ -95,6 +95,23 @@ TEST_F(ViewOptions, WrapMarginIsTheSinglePrecisionQuotient)
     EXPECT_EQ(w.tb.rightMargin(), 950.95f);
 }
 
+// Fault guarded: on a window wider than about 3.6e36 twips (a placement file
+// can make it so) W x 95 overflowed single precision and the text box took
+// an infinite right margin. The overflowing step fails: the margin stays,
+// and the toggle's check mark still follows.
+TEST_F(ViewOptions, WrapMarginThatOverflowsLeavesTheMarginAsItWas)
+{
+    w.optionsMenuClick(Wrap);
+    ASSERT_EQ(w.tb.rightMargin(), 2000000.0f);
+    ASSERT_TRUE(w.window.setScaleSize(1e37f, 9000));
+
+    w.optionsMenuClick(Wrap);
+
+    EXPECT_EQ(w.tb.rightMargin(), 2000000.0f);
+    EXPECT_TRUE(w.mnuOptions.item(Wrap).checked());
+    EXPECT_FALSE(wrapMargin(w).has_value());
+}
+
 TEST_F(ViewOptions, FixedBoxShowsTheTextAndNothingUndoesIt)
 {
     w.optionsMenuClick(FixedBox);
