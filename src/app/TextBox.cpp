@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace glimmet {
 
@@ -22,6 +23,9 @@ int clampToInt(qint64 v, int lo, int hi)
 
 } // namespace
 
+// Knuth-Morris-Pratt over the upper-case forms: linear in the text and the
+// sought text together, however the two repeat themselves (a link test on a
+// crafted guide must not take seconds).
 qint64 findIgnoringCase(QStringView text, QStringView what, qint64 start)
 {
     if (start < 0)
@@ -35,21 +39,35 @@ qint64 findIgnoringCase(QStringView text, QStringView what, qint64 start)
     if (m > n - start)
         return -1;
 
-    std::u16string needle(size_t(m), u'\0');
+    std::vector<char16_t> needle(static_cast<size_t>(m));
     for (qint64 j = 0; j < m; ++j)
         needle[size_t(j)] = upper(what[j].unicode());
+    // border[j]: length of the longest proper border of needle[0..j].
+    std::vector<qint64> border(static_cast<size_t>(m), 0);
+    for (qint64 j = 1, k = 0; j < m; ++j) {
+        while (k > 0 && needle[size_t(j)] != needle[size_t(k)])
+            k = border[size_t(k - 1)];
+        if (needle[size_t(j)] == needle[size_t(k)])
+            ++k;
+        border[size_t(j)] = k;
+    }
 
     const char16_t *h = reinterpret_cast<const char16_t *>(text.utf16());
     const char16_t first = needle[0];
-    const qint64 last = n - m;
-    for (qint64 i = start; i <= last; ++i) {
-        if (upper(h[i]) != first)
-            continue;
-        qint64 j = 1;
-        while (j < m && upper(h[i + j]) == needle[size_t(j)])
-            ++j;
-        if (j == m)
-            return i;
+    qint64 matched = 0;
+    for (qint64 i = start; i < n; ++i) {
+        const char16_t c = upper(h[i]);
+        if (matched == 0) {
+            if (c != first)
+                continue;
+        } else {
+            while (matched > 0 && c != needle[size_t(matched)])
+                matched = border[size_t(matched - 1)];
+            if (c != needle[size_t(matched)])
+                continue;
+        }
+        if (++matched == m)
+            return i - m + 1;
     }
     return -1;
 }
