@@ -74,13 +74,23 @@ private:
             page_.text.append(QLatin1Char('\n'));
             return;
         }
+        // A copy in front of a command does not move copy start, so each
+        // "@{" of a run without "}" copies the text since the last "}" again:
+        // a page growing with the square of its line (a 32 KB guide made 128
+        // million characters). Those copies together put at most four times
+        // the line's length on the page, which no line with its commands
+        // closed comes near; the rest is cut. The measure text keeps its full
+        // length.
+        qsizetype copyRoom = 4 * length();
         for (qsizetype i = 1; i <= length() + 1; ++i) {
             const char16_t c = at(i);
             if (c == '@' && at(i + 1) == '{') {
                 commandStart_ = i;
                 const qsizetype count = i - 1 - copyStart_;
                 if (count > 0) {
-                    page_.text.append(cut(copyStart_, count));
+                    const qsizetype copied = std::min(count, copyRoom);
+                    page_.text.append(cut(copyStart_, copied));
+                    copyRoom -= copied;
                     measure_ += count;
                 }
             }

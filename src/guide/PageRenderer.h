@@ -56,7 +56,10 @@ struct RenderedPage {
 // label gets a gap of floor(14 L / 5) + 1 blanks. Command start and action
 // end (the latest "@{" and "LINK" - 1) carry over from line to line. A link
 // past the 160th gets no button; its caption stands in the page text instead
-// of the gap. The stream is only read, never closed.
+// of the gap when it lies after the previous link's "}". The copies in front
+// of the commands of one line put at most four times its length on the page,
+// so a page's size is linear in its lines. The stream is only read, never
+// closed.
 RenderedPage renderNode(TextStream *stream, float origin);
 
 } // namespace guide

@@ -179,6 +179,34 @@ TEST(LinkLimit, LinksPastTheLastButtonKeepTheirLabelOnThePage)
     EXPECT_EQ(page.text, blanks(10 * 6 + 90 * 9 + 60 * 12) + QStringLiteral("L160\n"));
 }
 
+// Fault guarded: past the last button every "}" of a run after one label put
+// that label on the page again, so one line of n characters could add some
+// n * n / 4 characters (a 64 KB guide took 800 MB of memory). A label past the
+// last button now stands once, as the labels of real links do.
+TEST(LinkLimit, ARunOfClosersPastTheLastButtonPlacesItsLabelOnce)
+{
+    const QString line = QStringLiteral("@{\"x\" LINK x}").repeated(160) + QStringLiteral("@{\"Label\" LINK t}")
+                         + QString(1000, QLatin1Char('}')) + QStringLiteral(" end @{\"Next\" LINK n}.");
+    const RenderedPage page = render({line});
+    ASSERT_EQ(page.links.size(), 160u);
+    EXPECT_EQ(page.linkcount, 160 + 1 + 1000 + 1);
+    EXPECT_EQ(page.text, blanks(160 * 3) + QStringLiteral("Label end") + QStringLiteral("Next.\n"));
+}
+
+// Fault guarded: copy start stays put at an "@{", so every "@{" of a run
+// without "}" copied all the text since the line's start again; a line of n
+// characters gave some n * n / 4 (a 32 KB guide made a page of 128 million
+// characters). The copies in front of commands now give at most four times
+// the line.
+TEST(CopiesInFrontOfCommands, StopAtFourTimesTheLine)
+{
+    const QString line = QStringLiteral("xyz @{\"") + QStringLiteral("@{").repeated(8000);
+    const RenderedPage page = render({line});
+    EXPECT_EQ(page.text.size(), 4 * line.size() + line.size() + 1);
+    EXPECT_TRUE(page.text.startsWith(QStringLiteral("xyz") + QStringLiteral("xyz @{") + QStringLiteral("xyz @{\"@")));
+    EXPECT_TRUE(page.text.endsWith(line + QStringLiteral("\n")));
+}
+
 TEST(Counters, StopAt32767)
 {
     QStringList lines(40000, QStringLiteral("@{\"x\" LINK y}"));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace glimmet::test {
 namespace {
 
@@ -29,6 +31,26 @@ TEST(UpdateScroller, RangeIsTheLinesBelowAFullView)
             EXPECT_EQ(w.vars.vislines, QString::fromLatin1(c.vislines)) << c.height << " " << c.linecount;
         }
         EXPECT_EQ(w.sb.max(), c.max) << c.height << " " << c.linecount;
+    }
+}
+
+// Fault guarded: a bar more than 2^63 lines tall (a window height read from a
+// placement file, say) converted its line count to a 64-bit integer out of
+// range, undefined behaviour that wrote "-9223372036854775808" to vislines.
+TEST(UpdateScroller, ABarOfAnyHeightHoldsItsWholeNumberOfLines)
+{
+    for (float height : {1e30f, 3.4e38f}) {
+        Viewer v;
+        MainWindow &w = *v.w;
+        w.sb.setHeight(height);
+        w.state.linecount = 7;
+        w.UpdateScroller();
+        bool ok = false;
+        const double lines = w.vars.vislines.toDouble(&ok);
+        EXPECT_TRUE(ok) << w.vars.vislines.toStdString();
+        EXPECT_FALSE(w.vars.vislines.contains(QLatin1Char('.'))) << w.vars.vislines.toStdString();
+        EXPECT_DOUBLE_EQ(lines, std::floor(double(height) / 240)) << height;
+        EXPECT_EQ(w.sb.max(), 0) << height;
     }
 }
 
