@@ -20,19 +20,6 @@ void put32(QByteArray &b, quint32 v)
     b.append(raw, 4);
 }
 
-class RecordingPrinter : public Printer {
-public:
-    explicit RecordingPrinter(QStringList &out) : out_(out) {}
-    bool printText(const QString &text) override
-    {
-        out_.append(text);
-        return true;
-    }
-
-private:
-    QStringList &out_;
-};
-
 } // namespace
 
 QByteArray tinyBmp()

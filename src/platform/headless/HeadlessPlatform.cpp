@@ -6,22 +6,11 @@
 
 namespace glimmet {
 
-namespace {
-
-class RecordingPrinter : public Printer {
-public:
-    explicit RecordingPrinter(QStringList &out) : out_(out) {}
-    bool printText(const QString &text) override
-    {
-        out_.append(text);
-        return true;
-    }
-
-private:
-    QStringList &out_;
-};
-
-} // namespace
+bool RecordingPrinter::printText(const QString &text)
+{
+    out_.append(text);
+    return true;
+}
 
 HeadlessPlatform::HeadlessPlatform(QString folder)
     : programFolder(std::move(folder)),

@@ -21,6 +21,17 @@
 
 namespace glimmet {
 
+// The default printer of the headless platform: it records every text it is
+// given in `out`, which must outlive it.
+class RecordingPrinter : public Printer {
+public:
+    explicit RecordingPrinter(QStringList &out) : out_(out) {}
+    bool printText(const QString &text) override;
+
+private:
+    QStringList &out_;
+};
+
 class HeadlessPlatform : private MessageBoxes,
                          private CommonDialog,
                          private PictureLoader,
