@@ -14,6 +14,13 @@
 
 namespace glimmet::test {
 
+// The title bar's two document formats, as the user sees them.
+inline const QString kUntitled = QStringLiteral("Glimmet v1.4 - Untitled document - Created by: Tarquel");
+inline QString docTitle(const QString &path)
+{
+    return QStringLiteral("Glimmet v1.4 - [") + path + QStringLiteral("] - Created by: Tarquel");
+}
+
 // A 1 x 1 pixel, 24-bit BMP file.
 QByteArray tinyBmp();
 

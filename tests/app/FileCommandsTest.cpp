@@ -12,16 +12,11 @@
 
 using namespace glimmet;
 using glimmet::test::Scratch;
+using glimmet::test::docTitle;
+using glimmet::test::kUntitled;
 using glimmet::test::shownItems;
 
 namespace {
-
-const QString kUntitled = QStringLiteral("Glimmet v1.4 - Untitled document - Created by: Tarquel");
-
-QString docTitle(const QString &path)
-{
-    return QStringLiteral("Glimmet v1.4 - [") + path + QStringLiteral("] - Created by: Tarquel");
-}
 
 enum File { NewTextFile = 0, Open = 2, Save = 3, SaveAs = 4, Print = 6, PrintSetup = 7, Quit = 9 };
 

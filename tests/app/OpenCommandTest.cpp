@@ -5,16 +5,13 @@
 
 using namespace glimmet;
 using glimmet::test::Scratch;
+using glimmet::test::docTitle;
+using glimmet::test::kUntitled;
 using glimmet::test::shownItems;
 
 namespace {
 
 constexpr int kOpen = 2;
-
-QString docTitle(const QString &path)
-{
-    return QStringLiteral("Glimmet v1.4 - [") + path + QStringLiteral("] - Created by: Tarquel");
-}
 
 class OpenCommand : public ::testing::Test {
 protected:

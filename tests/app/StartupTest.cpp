@@ -8,16 +8,11 @@
 
 using namespace glimmet;
 using glimmet::test::Scratch;
+using glimmet::test::docTitle;
+using glimmet::test::kUntitled;
 using glimmet::test::shownItems;
 
 namespace {
-
-const QString kUntitled = QStringLiteral("Glimmet v1.4 - Untitled document - Created by: Tarquel");
-
-QString docTitle(const QString &path)
-{
-    return QStringLiteral("Glimmet v1.4 - [") + path + QStringLiteral("] - Created by: Tarquel");
-}
 
 // --- Cleaning the command line ---
 
