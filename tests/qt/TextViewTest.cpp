@@ -10,6 +10,8 @@
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,6 +50,23 @@ TEST(TextViewBinding, TextAndSelectionTravelBothWays)
     QTest::keyClick(d.view(), Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(d.w.tb.text(), "ello\nworld!\nx");
     EXPECT_EQ(d.w.tb.selText(), "e");
+}
+
+// A hidden box takes a new text when it shows, and the selection set
+// meanwhile with it.
+TEST(TextViewBinding, TextSetWhileHiddenShowsWithTheBox)
+{
+    TextDesktop d(QStringLiteral("old text"));
+    d.w.tb.setVisible(false);
+    d.w.tb.setText(QChar(0xC4) + QStringLiteral(" hello\nworld")); // byte 0xC4
+    d.w.tb.setFontCharset(255);
+    d.w.tb.setSelStart(8);
+    d.w.tb.setSelLength(5);
+    d.w.tb.setVisible(true);
+    EXPECT_EQ(d.view()->shownText(), QString::fromUtf8("─ hello\nworld"));
+    EXPECT_EQ(d.view()->textCursor().selectedText(), "world");
+    EXPECT_EQ(d.w.tb.selStart(), 8) << "showing leaves the model's selection alone";
+    EXPECT_EQ(d.w.tb.selLength(), 5);
 }
 
 // Fault guarded: F3 in the text box ran FindNext twice, once from the
@@ -162,23 +181,74 @@ TEST(DosGlyphs, EveryByteOfAWindows1252DocumentRoundTrips)
     EXPECT_EQ(shown.at(0xDB - 0x80), QChar(0x2588)); // the full block
 }
 
+// The width the box lays its first line out in, in pixels from its left
+// edge (the document's margins on both sides included).
+int wrapWidth(TextView *view)
+{
+    const QTextDocument *doc = view->document();
+    const QTextBlock block = doc->firstBlock();
+    doc->documentLayout()->blockBoundingRect(block); // lays the paragraph out
+    return qRound(block.layout()->lineAt(0).width() + 2 * doc->documentMargin());
+}
+
+// How many lines the box's first paragraph takes.
+int firstLineCount(TextView *view)
+{
+    const QTextBlock block = view->document()->firstBlock();
+    view->document()->documentLayout()->blockBoundingRect(block);
+    return block.layout()->lineCount();
+}
+
 TEST(TextViewBinding, RightMarginSetsTheWrapWidth)
 {
     TextDesktop d(QString(400, QLatin1Char('w')));
     d.w.tb.setWidth(300 * 15);
     d.w.tb.setHeight(200 * 15);
     d.w.tb.setRightMargin(3000);
-    EXPECT_EQ(d.view()->lineWrapMode(), QTextEdit::FixedPixelWidth);
-    EXPECT_EQ(d.view()->lineWrapColumnOrWidth(), 200);
+    EXPECT_EQ(d.view()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(wrapWidth(d.view()), 200);
+    EXPECT_GT(firstLineCount(d.view()), 1);
     d.w.tb.setRightMargin(2000000);
-    EXPECT_EQ(d.view()->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_EQ(d.view()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(firstLineCount(d.view()), 1);
     // Wider than the box: the box scrolls sideways.
     d.w.tb.setRightMargin(600 * 15);
     Desktop::settle();
-    EXPECT_EQ(d.view()->lineWrapColumnOrWidth(), 600);
+    EXPECT_EQ(wrapWidth(d.view()), 600);
     EXPECT_GT(d.view()->horizontalScrollBar()->maximum(), 200);
     d.w.tb.setRightMargin(0);
-    EXPECT_EQ(d.view()->lineWrapMode(), QTextEdit::WidgetWidth);
+    EXPECT_EQ(d.view()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(wrapWidth(d.view()), d.view()->viewport()->width());
+}
+
+// Fault guarded: the plain text edit lays the text out at its viewport's
+// width whenever that width changes, which undid the margin's wrap width.
+TEST(TextViewBinding, WrapWidthOutlastsResizingHidingAndNewText)
+{
+    TextDesktop d(QString(400, QLatin1Char('w')));
+    d.w.tb.setWidth(300 * 15);
+    d.w.tb.setHeight(200 * 15);
+    d.w.tb.setRightMargin(3000);
+    Desktop::settle();
+    d.w.tb.setWidth(450 * 15);
+    Desktop::settle();
+    EXPECT_EQ(wrapWidth(d.view()), 200) << "after a resize";
+    d.w.tb.setVisible(false);
+    d.w.tb.setWidth(350 * 15);
+    d.w.tb.setVisible(true);
+    Desktop::settle();
+    EXPECT_EQ(wrapWidth(d.view()), 200) << "after a resize while hidden";
+    d.w.tb.setFontSize(14);
+    d.w.tb.setText(QString(300, QLatin1Char('m')));
+    Desktop::settle();
+    EXPECT_EQ(wrapWidth(d.view()), 200) << "after a new font and text";
+    EXPECT_EQ(d.view()->horizontalScrollBar()->maximum(), 0) << "narrower than the box";
+    d.w.tb.setVisible(false);
+    d.w.tb.setText(QString(500, QLatin1Char('w')));
+    d.w.tb.setRightMargin(4500);
+    d.w.tb.setVisible(true);
+    Desktop::settle();
+    EXPECT_EQ(wrapWidth(d.view()), 300) << "a text and a margin set while hidden";
 }
 
 } // namespace

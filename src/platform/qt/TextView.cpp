@@ -8,7 +8,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -24,18 +26,31 @@ constexpr float kNoWrapMargin = 2000000.0f;
 // The rich-text box's default tab stops: every 720 twips.
 constexpr int kTabPixels = 48;
 
+// The plain text layout wraps its lines at the width its view gives it,
+// always the viewport's; the member that sets it, setTextWidth, is private
+// to the layout and its view. An explicit instantiation may name a private
+// member (access is not checked there), so this one hands the member's
+// address to layoutWidthSetter().
+using LayoutWidthSetter = void (QPlainTextDocumentLayout::*)(qreal);
+LayoutWidthSetter layoutWidthSetter();
+
+template <LayoutWidthSetter setter>
+struct LayoutWidthAccess {
+    friend LayoutWidthSetter layoutWidthSetter() { return setter; }
+};
+template struct LayoutWidthAccess<&QPlainTextDocumentLayout::setTextWidth>;
+
 } // namespace
 
-TextView::TextView(TextBox &model, QWidget *parent) : QTextEdit(parent), model_(model)
+TextView::TextView(TextBox &model, QWidget *parent) : QPlainTextEdit(parent), model_(model)
 {
-    setAcceptRichText(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabStopDistance(kTabPixels);
     connect(document(), &QTextDocument::contentsChange, this, &TextView::documentChanged);
-    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::cursorMoved);
-    connect(this, &QTextEdit::selectionChanged, this, &TextView::cursorMoved);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextView::cursorMoved);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &TextView::cursorMoved);
     model_.setObserver([this](unsigned flags) { modelChanged(flags); });
     modelChanged(kAllControlFlags | ChangedContent | ChangedValue);
 }
@@ -67,14 +82,38 @@ void TextView::modelChanged(unsigned flags)
 
 void TextView::pushText()
 {
+    shown_ = model_.text();
+    if (isVisible()) {
+        fillDocument();
+        return;
+    }
+    // A hidden box fills its document when it shows, so the document takes
+    // the text once, in the font and wrap width set by then: a wrap width
+    // set after the text gives every paragraph a layout of its own (most of
+    // a second and half a gigabyte on a text of 100 MB).
+    textPending_ = true;
+    ++syncing_;
+    document()->clear();
+    --syncing_;
+}
+
+void TextView::fillDocument()
+{
+    textPending_ = false;
     ++syncing_;
     shown_ = model_.text();
-    setPlainText(dos_ ? toDosGlyphs(shown_) : shown_);
+    // The document takes the text as it is: the widget's own setPlainText
+    // would then give every character the insertion format, a second pass
+    // over the whole text. Clearing the document clears the undo history.
+    document()->setPlainText(dos_ ? toDosGlyphs(shown_) : shown_);
+    setTextCursor(QTextCursor(document())); // the caret and the view at the top
     --syncing_;
 }
 
 void TextView::pushSelection()
 {
+    if (textPending_)
+        return; // fillDocument pushes it
     const int end = document()->characterCount() - 1;
     const int start = std::clamp(model_.selStart(), 0, end);
     const int stop = std::clamp(model_.selStart() + model_.selLength(), start, end);
@@ -82,14 +121,11 @@ void TextView::pushSelection()
     if (c.selectionStart() == start && c.selectionEnd() == stop)
         return;
     ++syncing_;
-    // Inside an edit block the cursor skips measuring its x position, which
-    // would lay out the document up to the selection's end (seconds on a
-    // large text); the caret goes to the selection's start, so showing it
-    // needs no layout further down either.
-    c.beginEditBlock();
+    // The caret goes to the selection's start. Placing the cursor lays out
+    // only the blocks it lands in, and showing the caret only the blocks
+    // around it, however long the selection.
     c.setPosition(stop);
     c.setPosition(start, QTextCursor::KeepAnchor);
-    c.endEditBlock();
     setTextCursor(c);
     --syncing_;
 }
@@ -117,12 +153,52 @@ void TextView::applyMargin()
         return;
     margin_ = m;
     if (m >= kNoWrapMargin) {
-        setLineWrapMode(QTextEdit::NoWrap);
-    } else if (m <= 0) {
-        setLineWrapMode(QTextEdit::WidgetWidth);
-    } else {
-        setLineWrapMode(QTextEdit::FixedPixelWidth);
-        setLineWrapColumnOrWidth(std::max(1, toPixels(m)));
+        wrapPixels_ = 0;
+        setLineWrapMode(QPlainTextEdit::NoWrap);
+        return;
+    }
+    wrapPixels_ = m <= 0 ? 0 : std::max(1, toPixels(m));
+    setLineWrapMode(QPlainTextEdit::WidgetWidth); // lays out at the viewport's width
+    applyWrapWidth(); // also when the mode was already set, from another margin
+}
+
+// Lays the lines out at the margin's width (or the viewport's, for margin 0).
+// The plain text edit sets the viewport's width whenever it lays the text
+// out anew: when the wrap mode changes (applyMargin) and when the viewport's
+// width changes (resizeEvent keeps that from it under a margin's width).
+void TextView::applyWrapWidth()
+{
+    if (lineWrapMode() == QPlainTextEdit::NoWrap)
+        return;
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
+    if (!layout)
+        return;
+    const int width = wrapPixels_ > 0 ? wrapPixels_ : viewport()->width();
+    (layout->*layoutWidthSetter())(width);
+    // Setting the width tells no one: the scroll bars take their ranges
+    // from the document's size when the layout reports it.
+    emit layout->documentSizeChanged(layout->documentSize());
+}
+
+void TextView::resizeEvent(QResizeEvent *e)
+{
+    if (wrapPixels_ == 0) {
+        QPlainTextEdit::resizeEvent(e);
+        return;
+    }
+    // The lines wrap at the margin's width whatever the box's. Told of a new
+    // width, the plain text edit would lay the whole text out anew at the
+    // viewport's; told of the height alone, it only fits its scroll bars.
+    QResizeEvent sameWidth(e->size(), QSize(e->size().width(), e->oldSize().height()));
+    QPlainTextEdit::resizeEvent(&sameWidth);
+}
+
+void TextView::showEvent(QShowEvent *e)
+{
+    QPlainTextEdit::showEvent(e);
+    if (textPending_) {
+        fillDocument();
+        pushSelection();
     }
 }
 
@@ -182,7 +258,7 @@ bool TextView::event(QEvent *e)
             return true;
         }
     }
-    return QTextEdit::event(e);
+    return QPlainTextEdit::event(e);
 }
 
 void TextView::keyPressEvent(QKeyEvent *e)
@@ -200,12 +276,12 @@ void TextView::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
-    QTextEdit::keyPressEvent(e);
+    QPlainTextEdit::keyPressEvent(e);
 }
 
 void TextView::mouseReleaseEvent(QMouseEvent *e)
 {
-    QTextEdit::mouseReleaseEvent(e);
+    QPlainTextEdit::mouseReleaseEvent(e);
     const int code = windowsButtonCode(e->button());
     if (code && model_.onMouseUp)
         model_.onMouseUp(code);

@@ -9,6 +9,14 @@
 // the box (a horizontal scroll bar then), 2000000 meaning no wrap and 0 the
 // box's own width.
 //
+// The widget is a plain text edit: it lays the text out block by block as
+// blocks come into view, so a text of a hundred megabytes loads, selects and
+// scrolls without laying out what is not shown. Its horizontal scroll range
+// follows the widest line laid out so far (at most the wrap width). While
+// the box is hidden (the program loads its first document before the window
+// shows), a text set on the model reaches the widget when the box shows, in
+// the font and wrap width set by then.
+//
 // Keys: every key pressed in the box goes first to the model's key-down
 // callback with its Windows key code (Esc 27, Enter 13, F3 114); F3 is the
 // box's own key, so a press in the box reaches FindNext once and never also
@@ -24,11 +32,11 @@
 #include <QKeySequence>
 #include <QList>
 #include <QString>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 namespace glimmet::qt {
 
-class TextView : public QTextEdit {
+class TextView : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TextView(TextBox &model, QWidget *parent);
@@ -36,20 +44,25 @@ public:
 
     // The key sequences the window's menus own.
     void setMenuShortcuts(const QList<QKeySequence> &keys) { menuKeys_ = keys; }
-    // The text the widget shows (for tests).
+    // The text the widget shows (for tests); empty while a text waits for
+    // the hidden box to show.
     QString shownText() const { return toPlainText(); }
 
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void modelChanged(unsigned flags);
     void pushText();
+    void fillDocument();
     void pushSelection();
     void applyFont();
     void applyMargin();
+    void applyWrapWidth();
     void documentChanged(int position, int removed, int added);
     void cursorMoved();
     bool isMenuKey(const QKeyEvent *event) const;
@@ -60,7 +73,9 @@ private:
     bool fontApplied_ = false;
     bool dos_ = false;
     float margin_ = -1;
+    int wrapPixels_ = 0;     // the margin's wrap width in pixels; 0 = the box's own width or no wrap
     int syncing_ = 0;        // >0 while the widget is being set from the model
+    bool textPending_ = false; // the model's text waits for the box to show
     QList<QKeySequence> menuKeys_;
 };
 
