@@ -20,13 +20,7 @@ namespace {
 
 enum File { NewTextFile = 0, Open = 2, Save = 3, SaveAs = 4, Print = 6, PrintSetup = 7, Quit = 9 };
 
-class FileCommands : public ::testing::Test {
-protected:
-    Scratch docs;
-    Scratch appDir;
-    test::Viewer v{appDir.folder()};
-    MainWindow &w = *v.w;
-};
+class FileCommands : public test::ViewerTest {};
 
 // --- New text file ---
 

@@ -13,18 +13,13 @@ namespace {
 
 constexpr int kOpen = 2;
 
-class OpenCommand : public ::testing::Test {
+class OpenCommand : public test::ViewerTest {
 protected:
     void open(const QString &answer)
     {
         v.host.dialogAnswers.push_back(answer);
         w.fileMenuClick(kOpen);
     }
-
-    Scratch docs;
-    Scratch appDir;
-    test::Viewer v{appDir.folder()};
-    MainWindow &w = *v.w;
 };
 
 TEST_F(OpenCommand, ShowsTheFourFiltersInTheirOrder)

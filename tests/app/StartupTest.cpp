@@ -74,13 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The load handler ---
 
-class Startup : public ::testing::Test {
-protected:
-    Scratch docs;
-    Scratch appDir;
-    test::Viewer v{appDir.folder()};
-    MainWindow &w = *v.w;
-};
+class Startup : public test::ViewerTest {};
 
 TEST_F(Startup, TextFileBetweenQuotesWithTrailingBlank)
 {

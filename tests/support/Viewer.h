@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace glimmet::test {
@@ -35,6 +37,16 @@ struct Viewer {
 
     HeadlessPlatform host;
     std::unique_ptr<MainWindow> w;
+};
+
+// A fixture: a viewer whose program folder is a scratch folder of its own,
+// and a second scratch folder for the documents a test writes.
+class ViewerTest : public ::testing::Test {
+protected:
+    Scratch docs;
+    Scratch appDir;
+    Viewer v{appDir.folder()};
+    MainWindow &w = *v.w;
 };
 
 // The folder of the shared test material (the guide corpus lives in its

@@ -12,13 +12,7 @@ namespace {
 constexpr int kEsc = 27, kF3 = 114;
 constexpr int kCopy = 0, kSelectAll = 1;
 
-class EditCommands : public ::testing::Test {
-protected:
-    Scratch docs;
-    Scratch appDir;
-    test::Viewer v{appDir.folder()};
-    MainWindow &w = *v.w;
-};
+class EditCommands : public test::ViewerTest {};
 
 TEST_F(EditCommands, CopyPutsTheSelectedCharactersOnTheClipboard)
 {

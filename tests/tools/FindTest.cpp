@@ -12,7 +12,7 @@ namespace {
 constexpr int kEnter = 13, kEsc = 27, kF3 = 114;
 constexpr int kEditFind = 3, kEditFindNext = 4;
 
-class Find : public ::testing::Test {
+class Find : public test::ViewerTest {
 protected:
     void startWith(const QByteArray &text) { v.start(docs.write(QStringLiteral("doc.txt"), text)); }
 
@@ -30,11 +30,6 @@ protected:
         EXPECT_EQ(w.tb.selStart(), start);
         EXPECT_EQ(w.tb.selLength(), length);
     }
-
-    Scratch docs;
-    Scratch appDir;
-    test::Viewer v{appDir.folder()};
-    MainWindow &w = *v.w;
 };
 
 TEST_F(Find, IgnoresLetterCaseAndStoresThePositionAfterTheMatch)

@@ -16,7 +16,7 @@ enum Options { FixedBox = 1, Windows = 5, Dos = 6, Proportional = 7, Wrap = 9, S
 
 const FontModel kStartupFont{QStringLiteral("Fixedsys"), 9, 0, false};
 
-class ViewOptions : public ::testing::Test {
+class ViewOptions : public test::ViewerTest {
 protected:
     void SetUp() override { v.start(docs.write(QStringLiteral("doc.txt"), "some text\n")); }
 
@@ -28,11 +28,6 @@ protected:
                 checked.append(QString::number(i));
         return checked.join(QLatin1Char(','));
     }
-
-    Scratch docs;
-    Scratch appDir;
-    test::Viewer v{appDir.folder()};
-    MainWindow &w = *v.w;
 };
 
 struct FontCase {
