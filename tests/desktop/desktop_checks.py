@@ -118,11 +118,51 @@ def check_install(args, scratch):
     print("\n".join(files_under(prefix)))
 
 
+# The picture endings the viewer shows, as the shared MIME database's globs
+# name them, and the one type of our own.
+PICTURE_ENDINGS = ("jpg", "gif", "bmp", "png", "jpeg", "jpe", "webp", "ico", "tif", "tiff",
+                   "iff", "ilbm", "lbm", "cur")
+SYSTEM_MIME = "/usr/share/mime"
+
+
+def system_glob_types():
+    """{"*.png": "image/png", ...} from the system's shared MIME database."""
+    types = {}
+    with open(os.path.join(SYSTEM_MIME, "globs2")) as f:
+        for line in f:
+            fields = line.strip().split(":")
+            if len(fields) >= 3 and not line.startswith("#"):
+                types.setdefault(fields[2].lower(), fields[1])
+    return types
+
+
+def check_desktop_types(entry):
+    """The desktop entry offers the viewer for every picture it shows, for
+    texts and guides, and names only types that exist."""
+    with open(entry) as f:
+        keys = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+    listed = [t for t in keys["MimeType"].split(";") if t]
+    globs = system_glob_types()
+    with open(os.path.join(SYSTEM_MIME, "types")) as f:
+        known = set(f.read().split()) | {"text/x-amigaguide"}
+    unknown = [t for t in listed if t not in known]
+    check(not unknown, "the desktop entry names unknown MIME types %r" % unknown)
+    for ending in PICTURE_ENDINGS:
+        wanted = globs.get("*." + ending)
+        check(wanted, "the MIME database has no type for *.%s" % ending)
+        check(wanted in listed, "the desktop entry lacks %s (*.%s)" % (wanted, ending))
+    for wanted in ("text/plain", "text/x-amigaguide"):
+        check(wanted in listed, "the desktop entry lacks %s" % wanted)
+    check(keys.get("Exec") == "glimmet %f", "Exec is %r" % keys.get("Exec"))
+
+
 def check_validate(args, scratch):
     source = os.path.join(args.source, "desktop")
     out = run_ok(["desktop-file-validate", os.path.join(source, APP_ID + ".desktop")])
     check(not re.search(r"\b(error|warning):", out), "desktop-file-validate:\n" + out)
     print("desktop-file-validate: %s" % (out.strip() or "no output"))
+
+    check_desktop_types(os.path.join(source, APP_ID + ".desktop"))
 
     out = run_ok(["appstreamcli", "validate", "--no-net",
                   os.path.join(source, APP_ID + ".metainfo.xml")])

@@ -23,6 +23,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glimmet"));
+    // The installed desktop entry, so that desktops match the window to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmet.Glimmet"));
     QApplication::setWindowIcon(glimmet::qt::programIcon());
     // Ending the program is the viewer's decision (QtPlatform::end).
     QApplication::setQuitOnLastWindowClosed(false);
