@@ -18,7 +18,8 @@
 int main(int argc, char *argv[])
 {
     // --help and --version are answered before Qt needs a display.
-    if (const std::optional<int> status = glimmet::qt::answerCommandLineOption(glimmet::qt::joinedArguments(argc, argv)))
+    if (const std::optional<int> status =
+            glimmet::qt::answerCommandLineOption(glimmet::qt::joinedArguments(argc, argv)))
         return *status;
 
     QApplication app(argc, argv);
