@@ -8,8 +8,9 @@ CHECK is one of:
   install        `cmake --install` into a scratch prefix puts exactly the
                  install set there;
   validate       desktop-file-validate, `appstreamcli validate --no-net`,
-                 the MIME package compiled by update-mime-database, and the
-                 man page read by man with warnings on;
+                 the desktop entry's MIME types, the MIME package compiled
+                 by update-mime-database and used by GIO to detect guides,
+                 and the man page read by man with warnings on;
   package        `cpack -G DEB` makes glimmet_<version>_<arch>.deb in the
                  package folder (the other package checks use it);
   package_files  the package holds the install set under /usr, and its
@@ -156,6 +157,36 @@ def check_desktop_types(entry):
     check(keys.get("Exec") == "glimmet %f", "Exec is %r" % keys.get("Exec"))
 
 
+# Files and the type a desktop gives them with the MIME package: by the
+# name's glob first, by the first bytes when the name tells nothing.
+DETECTION = (
+    ("manual.guide", b"hello\n", "text/x-amigaguide"),
+    ("MANUAL.GUIDE", b"hello\n", "text/x-amigaguide"),
+    ("manual", b"@database manual.guide\n@NODE Main\n@ENDNODE\n", "text/x-amigaguide"),
+    ("Manual", b"@DATABASE Manual\n", "text/x-amigaguide"),
+    ("contents", b"@Database contents\n", "text/x-amigaguide"),
+    ("notes", b"hello\n@database not first\n", "text/plain"),
+    ("notes.txt", b"@database\n", "text/plain"),
+)
+
+
+def check_detection(scratch):
+    """GIO, as a file manager uses it, with the package compiled into
+    scratch/share/mime ahead of the system's database."""
+    env = dict(os.environ, XDG_DATA_DIRS=os.path.join(scratch, "share") + ":/usr/share",
+               XDG_DATA_HOME=os.path.join(scratch, "home"))
+    files = os.path.join(scratch, "files")
+    os.makedirs(files)
+    for name, data, wanted in DETECTION:
+        path = os.path.join(files, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        out = run_ok(["gio", "info", "-a", "standard::content-type", path], env=env)
+        got = re.search(r"standard::content-type: (\S+)", out)
+        check(got and got.group(1) == wanted,
+              "%s is detected as %s, not %s" % (name, got and got.group(1), wanted))
+
+
 def check_validate(args, scratch):
     source = os.path.join(args.source, "desktop")
     out = run_ok(["desktop-file-validate", os.path.join(source, APP_ID + ".desktop")])
@@ -170,7 +201,7 @@ def check_validate(args, scratch):
 
     # The MIME package compiles, and gives the glob and the three magic
     # spellings to text/x-amigaguide.
-    mime = os.path.join(scratch, "mime")
+    mime = os.path.join(scratch, "share", "mime")
     os.makedirs(os.path.join(mime, "packages"))
     shutil.copy(os.path.join(source, "glimmet.xml"), os.path.join(mime, "packages"))
     run_ok(["update-mime-database", mime])
@@ -187,6 +218,8 @@ def check_validate(args, scratch):
         magic = f.read()
     for spelling in (b"@database", b"@DATABASE", b"@Database"):
         check(spelling in magic, "magic lacks %r" % spelling)
+
+    check_detection(scratch)
 
     # The man page, as man reads it, without a warning.
     man = os.path.join(args.build, "desktop", "glimmet.1")
