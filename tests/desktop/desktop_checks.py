@@ -81,6 +81,13 @@ def run_ok(args, **kw):
     return out
 
 
+def project_version(build):
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        found = re.search(r"^CMAKE_PROJECT_VERSION:\w+=(\S+)$", f.read(), re.M)
+    check(found, "the build tree names no project version")
+    return found.group(1)
+
+
 def files_under(root):
     """Every file and link below `root`, as sorted relative paths."""
     found = []
@@ -198,6 +205,12 @@ def check_validate(args, scratch):
     out = run_ok(["appstreamcli", "validate", "--no-net",
                   os.path.join(source, APP_ID + ".metainfo.xml")])
     print("appstreamcli validate --no-net: %s" % out.strip())
+    # Its newest release is this version, so a version bump cannot skip it.
+    with open(os.path.join(source, APP_ID + ".metainfo.xml")) as f:
+        releases = re.findall(r'<release version="([^"]+)"', f.read())
+    check(releases and releases[0] == project_version(args.build),
+          "the newest release in the AppStream file is %r, the project is %s"
+          % (releases[:1], project_version(args.build)))
 
     # The MIME package compiles, and gives the glob and the three magic
     # spellings to text/x-amigaguide.
