@@ -15,6 +15,21 @@ bool endsWithUpper(const QString &path, QStringView ending)
     return findIgnoringCase(QStringView(path).right(ending.size()), ending, 0) == 0;
 }
 
+// Picture file name endings that both startup and Open take: the formats the
+// picture loader reads beside JPG, GIF and BMP, and the Amiga IFF ILBM names.
+constexpr QStringView kDottedPictureEndings[] = {
+    u".PNG", u".JPEG", u".JPE", u".WEBP", u".ICO", u".TIF", u".TIFF", u".IFF", u".ILBM", u".LBM",
+};
+
+bool hasDottedPictureEnding(const QString &path)
+{
+    for (QStringView ending : kDottedPictureEndings) {
+        if (endsWithUpper(path, ending))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 DocumentKind documentKind(const QString &path, PictureEndings endings)
@@ -22,6 +37,8 @@ DocumentKind documentKind(const QString &path, PictureEndings endings)
     if (endsWithUpper(path, u"GUIDE"))
         return DocumentKind::Guide;
     if (endsWithUpper(path, u"JPG") || endsWithUpper(path, u"GIF") || endsWithUpper(path, u"BMP"))
+        return DocumentKind::Picture;
+    if (hasDottedPictureEnding(path))
         return DocumentKind::Picture;
     if (endings == PictureEndings::Startup && endsWithUpper(path, u"CUR"))
         return DocumentKind::Picture;

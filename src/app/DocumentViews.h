@@ -3,8 +3,10 @@
 //
 // The kind of a document is decided by the end of its path alone, upper-cased
 // code unit by code unit: a guide ends in "GUIDE" (no dot needed), a picture
-// in "JPG", "GIF" or "BMP" (and "CUR" at startup only), a text is every
-// other path, the empty one included.
+// in "JPG", "GIF" or "BMP" (no dot needed; "CUR" at startup only) or in one
+// of ".PNG", ".JPEG", ".JPE", ".WEBP", ".ICO", ".TIF", ".TIFF" and the Amiga
+// ".IFF", ".ILBM", ".LBM", a text is every other path, the empty one
+// included. The picture loader still decides by the file's content.
 #pragma once
 
 #include <QString>

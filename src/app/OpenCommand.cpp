@@ -10,7 +10,8 @@ namespace glimmet {
 
 const QString kOpenFilter = QStringLiteral(
     "All Files (*.*)|*.*|Text Files(*.txt)|*.txt|Amiga Guide (*.guide)|*.guide|"
-    "Pictures (*.jpg;*.gif;*.bmp)|*.jpg;*.gif;*.bmp");
+    "Pictures (*.jpg;*.gif;*.bmp;*.png;*.jpeg;*.jpe;*.webp;*.ico;*.tif;*.tiff;*.iff;*.ilbm;*.lbm)|"
+    "*.jpg;*.gif;*.bmp;*.png;*.jpeg;*.jpe;*.webp;*.ico;*.tif;*.tiff;*.iff;*.ilbm;*.lbm");
 
 namespace {
 

@@ -29,7 +29,9 @@ TEST_F(OpenCommand, ShowsTheFourFiltersInTheirOrder)
     dv.w->fileMenuClick(kOpen);
     EXPECT_EQ(dv.dialog.openFilters,
               QStringList{QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt|Amiga Guide (*.guide)|*.guide|"
-                                         "Pictures (*.jpg;*.gif;*.bmp)|*.jpg;*.gif;*.bmp")});
+                                         "Pictures (*.jpg;*.gif;*.bmp;*.png;*.jpeg;*.jpe;*.webp;*.ico;*.tif;*.tiff;"
+                                         "*.iff;*.ilbm;*.lbm)|"
+                                         "*.jpg;*.gif;*.bmp;*.png;*.jpeg;*.jpe;*.webp;*.ico;*.tif;*.tiff;*.iff;*.ilbm;*.lbm")});
 }
 
 TEST_F(OpenCommand, CancelChangesNothing)

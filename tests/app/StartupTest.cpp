@@ -67,10 +67,21 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Kinds,
     ::testing::Values(KindCase{"", T, T}, KindCase{"a.txt", T, T}, KindCase{"notes.Guide", G, G},
                       KindCase{"myguide", G, G}, KindCase{"GUIDE", G, G}, KindCase{"uide", T, T},
-                      KindCase{"a.guide.txt", T, T}, KindCase{"image.jpeg", T, T}, KindCase{"x.jpg", P, P},
+                      KindCase{"a.guide.txt", T, T}, KindCase{"x.jpg", P, P},
                       KindCase{"X.GIF", P, P}, KindCase{"x.Bmp", P, P}, KindCase{"xbmp", P, P},
                       KindCase{"bmp", P, P}, KindCase{"mp", T, T}, KindCase{"arrow.cur", P, T},
                       KindCase{"ARROW.CUR", P, T}, KindCase{"a.jpg ", T, T}));
+
+// The endings that need their dot, in both sets, any letter case.
+INSTANTIATE_TEST_SUITE_P(
+    DottedPictureEndings, Kinds,
+    ::testing::Values(KindCase{"a.png", P, P}, KindCase{"A.PNG", P, P}, KindCase{"image.jpeg", P, P},
+                      KindCase{"x.JPE", P, P}, KindCase{"x.WebP", P, P}, KindCase{"favicon.ico", P, P},
+                      KindCase{"scan.tif", P, P}, KindCase{"scan.Tiff", P, P}, KindCase{"amiga.iff", P, P},
+                      KindCase{"amiga.ILBM", P, P}, KindCase{"amiga.lbm", P, P}, KindCase{".lbm", P, P},
+                      KindCase{"png", T, T}, KindCase{"xpng", T, T}, KindCase{"tiff", T, T},
+                      KindCase{"a.jpeg.txt", T, T}, KindCase{"a.png ", T, T}, KindCase{"a.pn", T, T},
+                      KindCase{"a.iff.guide", G, G}, KindCase{"iff", T, T}, KindCase{"a.if", T, T}));
 
 // --- The load handler ---
 

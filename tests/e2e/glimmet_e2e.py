@@ -9,7 +9,7 @@ window geometry, a screenshot (ImageMagick) or the clipboard (xclip).
 
     glimmet_e2e.py --program PATH [--artifacts DIR] CHECK
 
-CHECK is one of: text, guide, find_copy, placement. Exit status 0 when the
+CHECK is one of: text, guide, find_copy, placement, option_word_file. Exit status 0 when the
 check passes; on failure the reason is printed and the status is 1.
 """
 
@@ -364,6 +364,17 @@ def check_find_copy(display, program, scratch, artifacts):
         viewer.stop()
 
 
+def check_option_word_file(display, program, scratch, artifacts):
+    """A file named --help in the working folder is opened, not answered."""
+    with open(os.path.join(scratch, "--help"), "w") as f:
+        f.write("A document that happens to be named --help.\n")
+    viewer = Viewer(display, program, scratch).start("--help")
+    try:
+        viewer.wait_title("Glimmet v1.4 - [--help] - Created by: Tarquel")
+    finally:
+        viewer.stop()
+
+
 PLACEMENT_FILES = ("leftpos.cfg", "toppos.cfg", "widthsize.cfg", "heightsize.cfg")
 
 
@@ -444,6 +455,7 @@ CHECKS = {
     "guide": check_guide,
     "find_copy": check_find_copy,
     "placement": check_placement,
+    "option_word_file": check_option_word_file,
 }
 
 

@@ -39,6 +39,9 @@ TEST(ScriptStartup, EachKindOfDocumentAndBadPathGivesItsView)
     const QString picture = dir.write(QStringLiteral("p.BMP"), tinyBmp());
     const QString broken = dir.write(QStringLiteral("broken.jpg"), "not a picture\n");
     const QString missing = dir.path(QStringLiteral("missing.txt"));
+    // A picture by its dotted ending; the loader reads it by its content.
+    const QString bmpNamedPng = dir.write(QStringLiteral("p.png"), tinyBmp());
+    const QString textNamedTiff = dir.write(QStringLiteral("scan.TIFF"), "not a picture\n");
     const QString untitled = QStringLiteral("Glimmet v1.4 - Untitled document - Created by: Tarquel");
 
     const struct {
@@ -58,6 +61,8 @@ TEST(ScriptStartup, EachKindOfDocumentAndBadPathGivesItsView)
         {QStringLiteral("/dev/zero"), documentTitle(QStringLiteral("/dev/zero")), QStringLiteral("/dev/zero"), QString(), true, {}},
         {picture, documentTitle(picture), picture, QString(), false, picture},
         {broken, documentTitle(broken), broken, QString(), false, {}},
+        {bmpNamedPng, documentTitle(bmpNamedPng), bmpNamedPng, QString(), false, bmpNamedPng},
+        {textNamedTiff, documentTitle(textNamedTiff), textNamedTiff, QString(), false, {}},
     };
     for (const auto &c : cases) {
         const QString line = c.argument.isEmpty() ? QStringLiteral("start") : QStringLiteral("start ") + c.argument;
