@@ -15,6 +15,7 @@
 // the file and nothing else.
 #include "app/MainWindow.h"
 #include "app/TextBox.h"
+#include "platform/LocalFileStore.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <benchmark/benchmark.h>
@@ -122,7 +123,7 @@ LoadedViewer *loadedViewer(int mb)
     v.host = std::make_unique<HeadlessPlatform>(scratch().path());
     v.w = std::make_unique<MainWindow>(v.host->platform());
     v.mb = mb;
-    if (!v.w->tb.loadFile(documentPath(mb))) {
+    if (!v.w->tb.loadFile(v.host->platform().store, documentPath(mb))) {
         v.w.reset();
         return nullptr;
     }
@@ -189,9 +190,10 @@ void LoadFile(benchmark::State &state)
         state.SkipWithError("could not write the document");
         return;
     }
+    glimmet::LocalFileStore store;
     for (auto _ : state) {
         TextBox tb;
-        if (!tb.loadFile(path)) {
+        if (!tb.loadFile(store, path)) {
             state.SkipWithError("loadFile failed");
             return;
         }
