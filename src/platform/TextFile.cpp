@@ -52,7 +52,14 @@ bool readFull(FileReader &reader, char *buffer, qint64 max, qint64 &got)
 // The text being decoded: grown as needed, trimmed at the end.
 class Output {
 public:
-    explicit Output(qint64 expectedUnits) { text_.resize(qsizetype(std::max<qint64>(expectedUnits, 0)) + 16); }
+    // Room for `expectedUnits` at first, exactly: a string made to grow
+    // would take more than the text needs.
+    explicit Output(qint64 expectedUnits)
+    {
+        const qsizetype units = qsizetype(std::max<qint64>(expectedUnits, 0)) + 16;
+        text_.reserve(units);
+        text_.resize(units);
+    }
 
     // Room for `more` code units at the end; write there, then commit().
     QChar *room(qsizetype more)
