@@ -114,7 +114,7 @@ QString MemoryFileStore::resolve(const QString &path) const
 std::unique_ptr<FileReader> MemoryFileStore::openRead(const QString &path)
 {
     const Entry *e = entry(resolve(path));
-    if (!e || e->kind != Kind::File || !e->readable)
+    if (!e || e->kind != Kind::File)
         return nullptr;
     return std::make_unique<MemoryReader>(e->bytes, readChunk, fault);
 }

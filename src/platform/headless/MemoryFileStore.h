@@ -35,7 +35,6 @@ public:
         QByteArray bytes; // a file's content
         QString target;   // a link's target path
         bool writable = true;
-        bool readable = true;
     };
 
     // A file, a folder, a node, a link; the folders above are not made.
