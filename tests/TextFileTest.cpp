@@ -92,6 +92,7 @@ TEST(RoundTrip, UnchangedDocumentSavesByteForByte)
         QByteArray("\xFE\xFF\0a\0\r\0\n", 8),
         QByteArray("\xFF\xFE\x3D\xD8\x00\xDE\x00\xDC\n\0", 10), // a pair, then a lone low surrogate
         QByteArray("\xFF\xFE", 2),
+        QByteArray("\xFF\xFEh\0!", 5), // odd: Windows-1252
     };
     test::Scratch dir;
     LocalFileStore store;
