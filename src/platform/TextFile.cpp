@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -85,6 +86,24 @@ private:
     QString text_;
     qsizetype used_ = 0;
 };
+
+// What each byte is in Windows-1252, taken once from the system's codec:
+// every byte is one character (the five undefined bytes become the C1
+// controls of the same number).
+const std::array<char16_t, 256> &windows1252Table()
+{
+    static const std::array<char16_t, 256> table = [] {
+        QByteArray bytes(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = char(b);
+        const QString chars = QStringDecoder("windows-1252").decode(bytes);
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = chars.size() == 256 ? chars[b].unicode() : char16_t(b);
+        return t;
+    }();
+    return table;
+}
 
 // How many bytes of `bytes` end with a complete UTF-8 sequence: a sequence
 // cut by the end of the buffer is left for the next read.
@@ -184,10 +203,13 @@ private:
 
     Pass windows1252(Output &text)
     {
-        QStringDecoder decoder("windows-1252");
+        const std::array<char16_t, 256> &table = windows1252Table();
         for (;;) {
-            const QByteArrayView bytes(buffer_.data(), got_);
-            text.commit(decoder.appendToBuffer(text.room(decoder.requiredSpace(bytes.size())), bytes));
+            const uchar *in = reinterpret_cast<const uchar *>(buffer_.data());
+            QChar *out = text.room(got_);
+            for (qint64 i = 0; i < got_; ++i)
+                *out++ = QChar(table[in[i]]);
+            text.commit(out);
             if (atEnd_)
                 return Pass::Done;
             if (!fill(0))
