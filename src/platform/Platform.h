@@ -109,10 +109,11 @@ public:
     // a temporary file beside it that is then renamed over it, so a failed
     // replace leaves the old file whole. `path` must be a regular file, a
     // symbolic link to one (the file it names is replaced, the link stays),
-    // or a new name in an existing folder; anything else fails untouched. A
-    // replaced file keeps its permission bits and, where the process may, its
-    // owner and group. Only when the folder refuses a temporary file is an
-    // existing, writable file written in place.
+    // or a new name in an existing folder; anything else, and a file the
+    // process may not write, fails untouched. A replaced file keeps its
+    // permission bits and, where the process may, its owner and group. Only
+    // when the folder refuses a temporary file is an existing, writable file
+    // written in place.
     virtual SaveResult replace(const QString &path, const QByteArray &bytes) = 0;
     // Whether anything at all stands at `path`: a file, a folder, a device,
     // a dangling symbolic link.
