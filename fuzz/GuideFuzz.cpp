@@ -102,7 +102,7 @@ void workTheViewer(const QByteArray &bytes, const QString &text)
     files.files.insert(QStringLiteral("/fuzz/a.guide"), bytes);
     files.files.insert(QStringLiteral("/fuzz/other.guide"), bytes);
     Platform base = host.platform();
-    Platform platform{base.messages, base.dialog, files, base.pictures, base.clipboard, base.program, base.windows};
+    Platform platform{base.messages, base.dialog, files, base.pictures, base.clipboard, base.program, base.windows, base.store};
     MainWindow w(platform);
     w.state.fso = true;
     w.state.nodeguard = true;

@@ -1,5 +1,6 @@
 // Plain-text files: decoding, line ends, writing back, refusing what is not
 // a regular file.
+#include "platform/LocalFileStore.h"
 #include "platform/TextFile.h"
 #include "support/Viewer.h"
 
@@ -9,10 +10,8 @@
 
 #include <QDir>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace glimmet;
@@ -63,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A file cut inside a UTF-8 sequence once passed as UTF-8 and lost its
         // last bytes; it is not valid UTF-8, so every byte must survive.
         DecodeCase{"cut_utf8_sequence_is_1252", "abc\xC3", QString::fromUtf8("abc\xC3\x83"), {Enc::Windows1252, false, End::LF}},
-        DecodeCase{"astral_counts_two", "\xF0\x9F\x98\x80", QString::fromUtf8("\xF0\x9F\x98\x80"), {}}),
+        DecodeCase{"astral_counts_two", "\xF0\x9F\x98\x80", QString::fromUtf8("\xF0\x9F\x98\x80"), {}},
+        // Fault guarded: UTF-16 files were read as Windows-1252 bytes.
+        DecodeCase{"utf16le_bom", QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0", 10), QString::fromUtf8("h\xC3\xA9\n"), {Enc::Utf16LE, true, End::CRLF}},
+        DecodeCase{"utf16be_bom", QByteArray("\xFE\xFF\0h\0\r", 6), "h\n", {Enc::Utf16BE, true, End::CR}},
+        DecodeCase{"utf16_surrogate_pair", QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6), QString::fromUtf8("\xF0\x9F\x98\x80"), {Enc::Utf16LE, true, End::LF}},
+        DecodeCase{"utf16_odd_byte_is_1252", QByteArray("\xFF\xFEh\0!", 5), QString::fromUtf8("\xC3\xBF\xC3\xBEh") + QChar(0) + "!", {Enc::Windows1252, false, End::LF}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DecodeLength, AstralCharacterIsTwoCodeUnits)
@@ -82,15 +86,57 @@ TEST(RoundTrip, UnchangedDocumentSavesByteForByte)
         "latin \xE4\xF6\xFC\r\n",
         "\x81\x8D\x8F\x90\x9D\n",
         "",
+        // Fault guarded: a UTF-16 file with CR LF ends came back with every
+        // 0A byte turned into 0D.
+        QByteArray("\xFF\xFE" "a\0\r\0\n\0\x0A\x01\r\0\n\0", 14),
+        QByteArray("\xFE\xFF\0a\0\r\0\n", 8),
+        QByteArray("\xFF\xFE\x3D\xD8\x00\xDE\x00\xDC\n\0", 10), // a pair, then a lone low surrogate
+        QByteArray("\xFF\xFE", 2),
+        QByteArray("\xFF\xFEh\0!", 5), // odd: Windows-1252
     };
     test::Scratch dir;
+    LocalFileStore store;
     for (const QByteArray &bytes : samples) {
         const QString path = dir.write("doc.txt", bytes);
-        const std::optional<DecodedText> d = TextFile::read(path);
+        const std::optional<DecodedText> d = TextFile::read(store, path);
         ASSERT_TRUE(d);
-        ASSERT_TRUE(TextFile::write(path, d->text, d->format));
-        EXPECT_EQ(test::Scratch::read(path), bytes);
+        ASSERT_TRUE(TextFile::write(store, path, d->text, d->format).ok());
+        EXPECT_EQ(test::Scratch::read(path), bytes) << bytes.toHex().constData();
     }
+}
+
+// The bytes are decoded as they are read, a chunk at a time: nothing may
+// depend on where a chunk ends.
+TEST(DecodeInChunks, ChunkBoundariesChangeNothing)
+{
+    const QByteArray euro("\xE2\x82\xAC");
+    for (qsizetype lead : {65534, 65535, 65536}) {
+        SCOPED_TRACE(lead);
+        // A three-byte character across the first chunk's end.
+        const QByteArray utf8 = QByteArray(lead, 'a') + euro + "z";
+        const DecodedText d = TextFile::decode(utf8);
+        EXPECT_EQ(d.format.encoding, Enc::Utf8);
+        EXPECT_EQ(d.text, QString(lead, QLatin1Char('a')) + QChar(0x20AC) + QLatin1Char('z'));
+        // An invalid byte far past the first chunk: the whole file is
+        // Windows-1252, from its first byte.
+        const QByteArray latin = euro + QByteArray(lead * 2, 'b') + "\xE9";
+        const DecodedText l = TextFile::decode(latin);
+        EXPECT_EQ(l.format.encoding, Enc::Windows1252);
+        EXPECT_EQ(l.text, QString::fromUtf8("\xC3\xA2\xE2\x80\x9A\xC2\xAC") + QString(lead * 2, QLatin1Char('b')) +
+                              QChar(0xE9));
+    }
+    // A UTF-8 sequence cut off by the end of a file one chunk long.
+    const QByteArray cut = QByteArray(65535, 'a') + "\xC3";
+    EXPECT_EQ(TextFile::decode(cut).format.encoding, Enc::Windows1252);
+    EXPECT_EQ(TextFile::decode(cut).text.size(), 65536);
+    // A surrogate pair across the first chunk's end of a UTF-16 file.
+    QByteArray utf16("\xFF\xFE", 2);
+    for (int i = 0; i < 32766; ++i)
+        utf16.append("x\0", 2);
+    utf16.append("\x3D\xD8\x00\xDE", 4);
+    const DecodedText u = TextFile::decode(utf16);
+    EXPECT_EQ(u.format.encoding, Enc::Utf16LE);
+    EXPECT_EQ(u.text, QString(32766, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80"));
 }
 
 TEST(Encode, CharacterOutside1252FallsBackToUtf8)
@@ -120,40 +166,104 @@ TEST(Read, OnlyRegularFilesAreRead)
     EXPECT_TRUE(TextFile::isRegularFile(link));
 }
 
-// A failed write must leave the old file whole. A file-size limit makes the
-// write fail for every user, root included.
-TEST(Write, FailureLeavesOldFileWhole)
+// --- The real file store's replace ---
+
+struct stat statOf(const QString &path)
 {
-    test::Scratch dir;
-    const QString path = dir.write("keep.txt", "old content\n");
-    struct rlimit old {};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const bool wrote = TextFile::write(path, QString(100000, QLatin1Char('x')), {});
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(wrote);
-    EXPECT_EQ(test::Scratch::read(path), QByteArray("old content\n"));
-    EXPECT_EQ(QDir(dir.folder()).entryList(QDir::Files), QStringList({"keep.txt"})); // no temporary left
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
 }
 
-TEST(Write, KeepsPermissionBitsAndFollowsLinks)
+QStringList entries(const test::Scratch &dir)
+{
+    return QDir(dir.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+TEST(Replace, KeepsPermissionBitsAndFollowsLinks)
 {
     test::Scratch dir;
+    LocalFileStore store;
     const QString path = dir.write("script.txt", "a");
     ::chmod(QFile::encodeName(path).constData(), 0640);
     const QString link = dir.path("via-link.txt");
     ASSERT_TRUE(QFile::link(path, link));
-    ASSERT_TRUE(TextFile::write(link, "b", {}));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ASSERT_TRUE(store.replace(link, "b").ok());
+    EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
     EXPECT_EQ(test::Scratch::read(path), QByteArray("b"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_FALSE(TextFile::write(dir.folder(), "x", {})); // a directory is no file
+    EXPECT_EQ(entries(dir), QStringList({"script.txt", "via-link.txt"})); // no temporary left
+}
+
+TEST(Replace, NewFileTakesTheUsualModeInAnExistingFolder)
+{
+    test::Scratch dir;
+    LocalFileStore store;
+    const mode_t mask = ::umask(022);
+    const SaveResult made = store.replace(dir.path("new.txt"), "n");
+    ::umask(mask);
+    ASSERT_TRUE(made.ok()) << made.reason.toStdString();
+    EXPECT_EQ(statOf(dir.path("new.txt")).st_mode & 07777, 0644u);
+    EXPECT_FALSE(store.replace(dir.path("no/such/folder.txt"), "n").ok());
+}
+
+// Fault guarded: saving window placement through a link to a device node,
+// as root, replaced the device with a regular file. Only a regular file, a
+// link to one or a new name is written; anything else fails untouched.
+TEST(Replace, RefusesEverythingButARegularFile)
+{
+    test::Scratch dir;
+    LocalFileStore store;
+    const QString fifo = dir.path("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QStringList targets = {fifo, dir.path("folder")};
+    ASSERT_TRUE(QDir().mkdir(targets.last()));
+    const QString device = dir.path("null-device");
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets.append(device);
+    const QStringList nodes = targets;
+    for (const QString &node : nodes) {
+        const QString link = node + ".link";
+        ASSERT_TRUE(QFile::link(node, link));
+        targets.append(link);
+    }
+    const QString dangling = dir.path("dangling");
+    ASSERT_TRUE(QFile::link(dir.path("nowhere"), dangling));
+    targets.append(dangling);
+
+    const QStringList before = entries(dir);
+    for (const QString &target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        const struct stat old = statOf(target);
+        const SaveResult r = store.replace(target, "x");
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(r.reason.isEmpty());
+        const struct stat now = statOf(target);
+        EXPECT_EQ(now.st_mode, old.st_mode);
+        EXPECT_EQ(now.st_ino, old.st_ino);
+    }
+    EXPECT_EQ(entries(dir), before);
+    if (!targets.contains(device))
+        GTEST_SKIP() << "no device node could be made here (mknod refused); FIFOs, folders and links were checked";
+}
+
+// Fault guarded: saved as root, a read-only file (0444) became 0644.
+TEST(Replace, AsRootAReadOnlyFileKeepsItsBitsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: only root may write a 0444 file or give a file to another user";
+    test::Scratch dir;
+    LocalFileStore store;
+    const QString path = dir.write("ro.txt", "old");
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+    ASSERT_TRUE(store.replace(path, "new").ok());
+    const struct stat st = statOf(path);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(test::Scratch::read(path), QByteArray("new"));
 }
 
 TEST(SplitLines, FinalLineEndMakesNoExtraLine)

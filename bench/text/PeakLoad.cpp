@@ -4,6 +4,7 @@
 // Exit status 0 when the load succeeded. bench_text runs it once per size so
 // that every figure starts from a process that has loaded nothing yet.
 #include "app/TextBox.h"
+#include "platform/LocalFileStore.h"
 
 #include <QString>
 
@@ -36,8 +37,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const long before = statusKb("VmHWM");
+    glimmet::LocalFileStore store;
     glimmet::TextBox tb;
-    const bool ok = tb.loadFile(QString::fromLocal8Bit(argv[1]));
+    const bool ok = tb.loadFile(store, QString::fromLocal8Bit(argv[1]));
     const long after = statusKb("VmHWM");
     std::printf("%ld %ld %lld\n", before, after, ok ? (long long)tb.text().size() : -1LL);
     return ok ? 0 : 1;

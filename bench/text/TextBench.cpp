@@ -2,7 +2,9 @@
 //
 // Generates text files of 1, 10 and 100 MB in a scratch folder and measures:
 //   LoadFile        TextBox::loadFile: time, and the peak memory of a fresh
-//                   process that loads the file (VmHWM from /proc/self/status)
+//                   process that loads the file (VmHWM from /proc/self/status);
+//                   LoadFileWindows1252 and LoadFileUtf16 the same for the
+//                   other encodings (see Form)
 //   Find            a search that fails (the whole text is scanned), as the
 //                   text box's find and as the FindNext handler runs it
 //   SelectAll/Copy  Select all + Copy as text through the Edit menu handlers,
@@ -15,6 +17,7 @@
 // the file and nothing else.
 #include "app/MainWindow.h"
 #include "app/TextBox.h"
+#include "platform/LocalFileStore.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <benchmark/benchmark.h>
@@ -90,19 +93,42 @@ QTemporaryDir &scratch()
     return dir;
 }
 
-// The path of the generated document of `mb` megabytes (made on first use).
-QString documentPath(int mb)
+// The forms a generated document is written in: the prose as it is
+// (ASCII, which is UTF-8), with one Windows-1252 byte just before its end
+// (found only after the whole file was read as UTF-8, so it is read again
+// from the start), and as UTF-16 LE with a byte-order mark. Each file is
+// `mb` megabytes long.
+enum class Form { Ascii, Windows1252AtEnd, Utf16 };
+
+QByteArray makeDocument(int mb, Form form)
 {
-    static std::map<int, QString> made;
-    auto it = made.find(mb);
+    if (form != Form::Utf16) {
+        QByteArray bytes = makeText(mb * kMB);
+        if (form == Form::Windows1252AtEnd)
+            bytes[bytes.size() - 2] = '\xE9';
+        return bytes;
+    }
+    const QByteArray half = makeText(mb * kMB / 2 - 1);
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.reserve(mb * kMB);
+    for (char c : half)
+        bytes.append(c).append('\0');
+    return bytes;
+}
+
+// The path of the generated document of `mb` megabytes (made on first use).
+QString documentPath(int mb, Form form = Form::Ascii)
+{
+    static std::map<std::pair<int, Form>, QString> made;
+    auto it = made.find({mb, form});
     if (it != made.end())
         return it->second;
-    const QString path = scratch().filePath(QStringLiteral("text-%1MB.txt").arg(mb));
+    const QString path = scratch().filePath(QStringLiteral("text-%1MB-%2.txt").arg(mb).arg(int(form)));
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(makeText(mb * kMB)) != mb * kMB)
+    if (!f.open(QIODevice::WriteOnly) || f.write(makeDocument(mb, form)) != mb * kMB)
         return QString();
     f.close();
-    made[mb] = path;
+    made[{mb, form}] = path;
     return path;
 }
 
@@ -122,7 +148,7 @@ LoadedViewer *loadedViewer(int mb)
     v.host = std::make_unique<HeadlessPlatform>(scratch().path());
     v.w = std::make_unique<MainWindow>(v.host->platform());
     v.mb = mb;
-    if (!v.w->tb.loadFile(documentPath(mb))) {
+    if (!v.w->tb.loadFile(v.host->platform().store, documentPath(mb))) {
         v.w.reset();
         return nullptr;
     }
@@ -181,17 +207,18 @@ PeakFigures measurePeakLoad(const QString &path)
 
 // --- Benchmarks (argument: document size in MB) ---
 
-void LoadFile(benchmark::State &state)
+void loadDocument(benchmark::State &state, Form form)
 {
     const int mb = int(state.range(0));
-    const QString path = documentPath(mb);
+    const QString path = documentPath(mb, form);
     if (path.isEmpty()) {
         state.SkipWithError("could not write the document");
         return;
     }
+    glimmet::LocalFileStore store;
     for (auto _ : state) {
         TextBox tb;
-        if (!tb.loadFile(path)) {
+        if (!tb.loadFile(store, path)) {
             state.SkipWithError("loadFile failed");
             return;
         }
@@ -205,6 +232,21 @@ void LoadFile(benchmark::State &state)
     }
     state.counters["peak_MB"] = fig.peakMB;
     state.counters["growth_MB"] = fig.growthMB;
+}
+
+void LoadFile(benchmark::State &state)
+{
+    loadDocument(state, Form::Ascii);
+}
+
+void LoadFileWindows1252(benchmark::State &state)
+{
+    loadDocument(state, Form::Windows1252AtEnd);
+}
+
+void LoadFileUtf16(benchmark::State &state)
+{
+    loadDocument(state, Form::Utf16);
 }
 
 void TextBoxFindFails(benchmark::State &state)
@@ -315,6 +357,8 @@ void sizes(benchmark::internal::Benchmark *b)
 }
 
 BENCHMARK(LoadFile)->Apply(sizes);
+BENCHMARK(LoadFileWindows1252)->Apply(sizes);
+BENCHMARK(LoadFileUtf16)->Apply(sizes);
 BENCHMARK(TextBoxFindFails)->Apply(sizes);
 BENCHMARK(FindNextFails)->Apply(sizes);
 BENCHMARK(TextBoxSelectAllSelText)->Apply(sizes);

@@ -5,22 +5,11 @@
 #include "app/OpenCommand.h"
 #include "app/Titles.h"
 
-#include <QFileInfo>
-
 namespace glimmet {
 
 const QString kSaveFilter = QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt");
-
-namespace {
-
-// Any file-system entry at all: a file, a folder, a device, a dangling link.
-bool somethingExists(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-} // namespace
+const QString kSaveFailed = QStringLiteral("The file could not be saved: ");
+const QString kSaveBeforeEnd = QStringLiteral("The text has changed. Save it before the program ends?");
 
 void fileMenuCommand(MainWindow &w, int index)
 {
@@ -41,7 +30,7 @@ void fileMenuCommand(MainWindow &w, int index)
         printCommand(w);
         break;
     case 9:
-        w.endProgram();
+        endByUser(w);
         break;
     default: // separators, Print Setup
         break;
@@ -62,13 +51,15 @@ void saveCommand(MainWindow &w)
     const QString &path = w.vars.thefilename;
     // A failed load left tb with other text than the file of that name holds:
     // writing there would destroy a file the user never saw.
-    if (path.isEmpty() || (w.tb.lastLoadFailed() && somethingExists(path))) {
+    if (path.isEmpty() || (w.tb.lastLoadFailed() && w.platform.store.entryExists(path))) {
         saveAsCommand(w);
         return;
     }
+    const SaveResult result = w.tb.saveFile(w.platform.store, path);
     // The file now holds tb's text, so the failed load no longer guards it.
-    if (w.tb.saveFile(path))
+    if (result.ok())
         w.tb.clearLoadFailure();
+    reportSave(w, path, result);
 }
 
 void saveAsCommand(MainWindow &w)
@@ -76,10 +67,36 @@ void saveAsCommand(MainWindow &w)
     const QString path = w.platform.dialog.showSave(kSaveFilter);
     if (path.isEmpty())
         return;
-    if (w.tb.saveFile(path))
+    const SaveResult result = w.tb.saveFile(w.platform.store, path);
+    if (result.ok())
         w.tb.clearLoadFailure();
     w.vars.thefilename = path;
     w.window.setCaption(documentTitle(w.platform.program, path));
+    reportSave(w, path, result);
+}
+
+void reportSave(MainWindow &w, const QString &path, const SaveResult &result)
+{
+    if (!result.ok())
+        w.platform.messages.showWithDetail(kSaveFailed + path, result.reason);
+}
+
+void endByUser(MainWindow &w)
+{
+    if (w.tb.hasUserChange()) {
+        switch (w.platform.messages.ask(kSaveBeforeEnd)) {
+        case MessageBoxes::Answer::Cancel:
+            return;
+        case MessageBoxes::Answer::Yes:
+            saveCommand(w);
+            if (w.tb.hasUserChange()) // failed, or its dialog was cancelled
+                return;
+            break;
+        case MessageBoxes::Answer::No:
+            break;
+        }
+    }
+    w.endProgram();
 }
 
 void printCommand(MainWindow &w)

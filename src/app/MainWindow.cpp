@@ -145,7 +145,7 @@ void MainWindow::resize()
 void MainWindow::unload()
 {
     GLIMMET_HANDLER_GUARD;
-    endProgram();
+    endByUser(*this);
 }
 
 void MainWindow::fileMenuClick(int index)

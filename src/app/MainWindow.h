@@ -109,7 +109,7 @@ public:
     void load(const QString &commandLine); // the load handler, once
     void show();                           // first showing: runs the resize handler
     void resize();                         // the resize handler
-    void unload();                         // the user closes the window
+    void unload();                         // the user closes the window (ended() tells whether it ended)
     void fileMenuClick(int index);
     void editMenuClick(int index);
     void optionsMenuClick(int index);
@@ -149,7 +149,8 @@ public:
     void SaveWindowSize();
     void NewTextFile(); // the File command, also run by a node search's give-up
 
-    // Ends the program at once.
+    // Ends the program at once, asking nothing. The user's ways of ending
+    // it ask first when the text holds an unsaved change (endByUser).
     void endProgram();
 
 private:

@@ -20,7 +20,7 @@ namespace {
 void openGuideFile(MainWindow &w, const QString &path)
 {
     w.state.docfile = path;
-    w.tb.loadFile(w.state.docfile);
+    w.tb.loadFile(w.platform.store, w.state.docfile);
     w.state.nodeguard = true;
     openGuide(w);
     w.ResizeGuideStuff();
@@ -35,7 +35,7 @@ void openPicture(MainWindow &w, const QString &path)
 void openText(MainWindow &w, const QString &path)
 {
     showTextView(w);
-    w.tb.loadFile(path);
+    w.tb.loadFile(w.platform.store, path);
     w.vars.thefilename = path;
     w.window.setCaption(documentTitle(w.platform.program, path));
 }

@@ -77,14 +77,31 @@ void TextBox::setText(const QString &t)
     text_ = t;
     selStart_ = 0;
     selLength_ = 0;
+    userChange_ = false;
     notify(ChangedContent | ChangedValue);
+}
+
+void TextBox::noteUserEdit()
+{
+    userChange_ = true;
 }
 
 void TextBox::setTextFromUser(const QString &t, int selStart, int selLength)
 {
+    if (!t.isSharedWith(text_) && t != text_)
+        noteUserEdit();
     text_ = t;
     selStart_ = clampToInt(selStart, 0, int(text_.size()));
     selLength_ = clampToInt(selLength, 0, int(text_.size()) - selStart_);
+}
+
+void TextBox::typeText(const QString &typed)
+{
+    text_.replace(selStart_, selLength_, typed);
+    selStart_ = clampToInt(qint64(selStart_) + typed.size(), 0, int(text_.size()));
+    selLength_ = 0;
+    noteUserEdit();
+    notify(ChangedContent | ChangedValue);
 }
 
 void TextBox::setSelStart(qint64 s)
@@ -117,9 +134,9 @@ qint64 TextBox::find(const QString &what, qint64 start, int options)
     return p;
 }
 
-bool TextBox::loadFile(const QString &path)
+bool TextBox::loadFile(FileStore &store, const QString &path)
 {
-    std::optional<DecodedText> decoded = TextFile::read(path);
+    std::optional<DecodedText> decoded = TextFile::read(store, path);
     if (!decoded) {
         lastLoadFailed_ = true;
         return false;
@@ -130,9 +147,12 @@ bool TextBox::loadFile(const QString &path)
     return true;
 }
 
-bool TextBox::saveFile(const QString &path) const
+SaveResult TextBox::saveFile(FileStore &store, const QString &path)
 {
-    return TextFile::write(path, text_, format_);
+    SaveResult result = TextFile::write(store, path, text_, format_);
+    if (result.ok())
+        userChange_ = false;
+    return result;
 }
 
 bool TextBox::selPrint(Printer &printer) const

@@ -4,9 +4,14 @@
 // The text lives here, as UTF-16 code units with LF line ends; every
 // position and length counts code units from 0. Find, SelText and select-all
 // work on this string; a platform widget only mirrors it. LoadFile and
-// SaveFile read and write plain-text files through TextFile, remembering the
-// encoding, byte-order mark and line-end style a file was read with so that
-// a save writes the document back in the same form.
+// SaveFile read and write plain-text files through TextFile and the
+// platform's file store, remembering the encoding, byte-order mark and
+// line-end style a file was read with so that a save writes the document
+// back in the same form.
+//
+// The box also knows whether it holds a change the user made (typing, or
+// any other edit from the platform's widget) since its text was last set,
+// loaded or saved.
 #pragma once
 
 #include "app/Controls.h"
@@ -35,10 +40,19 @@ public:
     static constexpr int FindNoHighlight = 8;
 
     const QString &text() const { return text_; }
-    // Replaces the whole text; the selection collapses to the start.
+    // Replaces the whole text; the selection collapses to the start. The
+    // box then holds no user change.
     void setText(const QString &t);
-    // A user edit from the platform's widget: the text and selection it now holds.
+    // A user edit from the platform's widget: the text and selection it now
+    // holds. A different text is a user change; the same one (the caret
+    // moved) is not.
     void setTextFromUser(const QString &t, int selStart, int selLength);
+    // The user types `typed`: it replaces the selection and the caret
+    // follows it, with nothing selected. A user change.
+    void typeText(const QString &typed);
+    // Whether the text holds a change the user made since it was last set,
+    // loaded or saved.
+    bool hasUserChange() const { return userChange_; }
 
     int selStart() const { return selStart_; }
     int selLength() const { return selLength_; }
@@ -54,12 +68,14 @@ public:
     // lies within the text.
     qint64 find(const QString &what, qint64 start = 0, int options = 0);
 
-    // Replaces the text with the file's; false, and the text stays, when the
-    // file cannot be read (missing, not a regular file, unreadable).
-    bool loadFile(const QString &path);
-    // Writes the text atomically in the remembered form. False on failure;
-    // the old file is then left whole.
-    bool saveFile(const QString &path) const;
+    // Replaces the text with the file's from `store`; false, and the text
+    // (and whether it holds a user change) stays, when the file cannot be
+    // read (missing, not a regular file, unreadable).
+    bool loadFile(FileStore &store, const QString &path);
+    // Writes the text atomically in the remembered form through `store`. On
+    // success the box holds no user change; on failure the old file is left
+    // whole and the result says why.
+    SaveResult saveFile(FileStore &store, const QString &path);
     // Whether the most recent loadFile failed (cleared by a successful load).
     bool lastLoadFailed() const { return lastLoadFailed_; }
     // A save wrote the text to the file name (Save As, or Save where nothing
@@ -88,6 +104,9 @@ public:
     std::function<void(int button)> onMouseUp;
 
 private:
+    // Every user edit comes through here.
+    void noteUserEdit();
+
     QString text_;
     int selStart_ = 0;
     int selLength_ = 0;
@@ -95,6 +114,7 @@ private:
     float rightMargin_ = 0;
     TextFormat format_;
     bool lastLoadFailed_ = false;
+    bool userChange_ = false;
 };
 
 // Case-insensitive search of `what` in `text` from `start`, comparing each

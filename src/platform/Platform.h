@@ -5,17 +5,30 @@
 // to the user: the core hands them values and reads back their answers.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
 
 namespace glimmet {
 
-// Message boxes with a single OK button. Returns when the user has answered.
+// Message boxes, modal: each call returns when the user has answered.
 class MessageBoxes {
 public:
+    enum class Answer { Yes, No, Cancel };
+
     virtual ~MessageBoxes() = default;
+    // A box with a single OK button.
     virtual void show(const QString &text) = 0;
+    // The same with the system's own words on what went wrong, which a
+    // platform may show beside `text` (the headless one records `text` only).
+    virtual void showWithDetail(const QString &text, const QString &detail)
+    {
+        (void)detail;
+        show(text);
+    }
+    // A question box with Yes, No and Cancel.
+    virtual Answer ask(const QString &question) = 0;
 };
 
 // A printer chosen in the printer dialog.
@@ -56,6 +69,57 @@ public:
     virtual bool fileExists(const QString &path) = 0;
     // Null when the file cannot be opened for reading.
     virtual std::unique_ptr<TextStream> openTextFile(const QString &path) = 0;
+};
+
+// An open regular file, read from its start.
+class FileReader {
+public:
+    enum class Status {
+        Data,        // `count` bytes were read (at least one)
+        End,         // the end of the file: nothing more to read
+        Interrupted, // a signal came before anything was read: try again
+        Failed,      // the file cannot be read on
+    };
+    virtual ~FileReader() = default;
+    // Reads at most `max` bytes into `buffer`; `count` is set for Data.
+    virtual Status read(char *buffer, qint64 max, qint64 &count) = 0;
+    // Goes back to the file's start; false when it cannot.
+    virtual bool rewind() = 0;
+    // The size the file had when it was opened, in bytes (a hint for
+    // buffers: the file may change while it is read).
+    virtual qint64 sizeHint() const = 0;
+};
+
+// The outcome of replacing a file: empty `reason` on success, otherwise the
+// system's words for what went wrong.
+struct SaveResult {
+    QString reason;
+    bool ok() const { return reason.isEmpty(); }
+};
+
+// The documents and placement files: whole files read and replaced by path.
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+    // Opens a regular file (after following symbolic links) for reading;
+    // null for anything else (missing, a folder, a device, a FIFO, a socket,
+    // not readable). Never blocks on a FIFO or a device.
+    virtual std::unique_ptr<FileReader> openRead(const QString &path) = 0;
+    // Replaces the file at `path` with `bytes`, atomically: the bytes go into
+    // a temporary file beside it that is then renamed over it, so a failed
+    // replace leaves the old file whole. `path` must be a regular file, a
+    // symbolic link to one (the file it names is replaced, the link stays),
+    // or a new name in an existing folder; anything else, and a file the
+    // process may not write, fails untouched. A replaced file keeps its
+    // permission bits and, where the process may, its owner and group. Only
+    // when the folder refuses a temporary file is an existing, writable file
+    // written in place.
+    virtual SaveResult replace(const QString &path, const QByteArray &bytes) = 0;
+    // Whether anything at all stands at `path`: a file, a folder, a device,
+    // a dangling symbolic link.
+    virtual bool entryExists(const QString &path) = 0;
+    // Makes the folder `path` and its missing parents; false when it cannot.
+    virtual bool makeFolders(const QString &path) = 0;
 };
 
 // A decoded picture. The platform that made it may derive from it.
@@ -122,6 +186,7 @@ struct Platform {
     Clipboard &clipboard;
     Program &program;
     WindowHost &windows;
+    FileStore &store;
 };
 
 } // namespace glimmet

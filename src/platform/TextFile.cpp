@@ -1,33 +1,259 @@
 #include "platform/TextFile.h"
 
-#include <QFileDevice>
+#include "platform/LocalFileStore.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
 
 namespace glimmet::TextFile {
 
 namespace {
 
+using Encoding = TextFormat::Encoding;
+
 // Larger files are refused like unreadable ones: a clear outcome instead of
 // exhausting memory.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+// Bytes read at a time; even, so that UTF-16 code units never straddle two.
+constexpr qint64 kChunkBytes = qint64(1) << 16;
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
-TextFormat::LineEnd firstLineEnd(const QByteArray &bytes)
+// One pass over the file in one encoding.
+enum class Pass { Done, Failed, WrongEncoding };
+
+// Fills `buffer` from the reader: `got` bytes, fewer than `max` only at the
+// end of the file. Interrupted reads are tried again.
+bool readFull(FileReader &reader, char *buffer, qint64 max, qint64 &got)
 {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n')
+    got = 0;
+    while (got < max) {
+        qint64 n = 0;
+        switch (reader.read(buffer + got, max - got, n)) {
+        case FileReader::Status::Data:
+            got += n;
+            break;
+        case FileReader::Status::Interrupted:
+            break;
+        case FileReader::Status::End:
+            return true;
+        case FileReader::Status::Failed:
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text being decoded: grown as needed, trimmed at the end.
+class Output {
+public:
+    // Room for `expectedUnits` at first, exactly: a string made to grow
+    // would take more than the text needs.
+    explicit Output(qint64 expectedUnits)
+    {
+        const qsizetype units = qsizetype(std::max<qint64>(expectedUnits, 0)) + 16;
+        text_.reserve(units);
+        text_.resize(units);
+    }
+
+    // Room for `more` code units at the end; write there, then commit().
+    QChar *room(qsizetype more)
+    {
+        if (used_ + more > text_.size())
+            text_.resize(std::max(used_ + more, text_.size() + text_.size() / 2));
+        return text_.data() + used_;
+    }
+    void commit(const QChar *end) { used_ = end - text_.constData(); }
+    void clear() { used_ = 0; }
+
+    QString take()
+    {
+        text_.truncate(used_);
+        // Far more room than text (a text of many multi-byte characters):
+        // give the rest back.
+        if (text_.capacity() - used_ > used_ / 4 + 4096)
+            text_.squeeze();
+        return std::move(text_);
+    }
+
+private:
+    QString text_;
+    qsizetype used_ = 0;
+};
+
+// What each byte is in Windows-1252, taken once from the system's codec:
+// every byte is one character (the five undefined bytes become the C1
+// controls of the same number).
+const std::array<char16_t, 256> &windows1252Table()
+{
+    static const std::array<char16_t, 256> table = [] {
+        QByteArray bytes(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = char(b);
+        const QString chars = QStringDecoder("windows-1252").decode(bytes);
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = chars.size() == 256 ? chars[b].unicode() : char16_t(b);
+        return t;
+    }();
+    return table;
+}
+
+// How many bytes of `bytes` end with a complete UTF-8 sequence: a sequence
+// cut by the end of the buffer is left for the next read.
+qsizetype completeUtf8(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype i = n - 1; i >= 0 && i >= n - 4; --i) {
+        const uchar b = uchar(bytes[i]);
+        if ((b & 0xC0) == 0x80)
+            continue; // a continuation byte
+        const qsizetype need = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 1;
+        return i + need > n ? i : n;
+    }
+    return n;
+}
+
+class Decoding {
+public:
+    explicit Decoding(FileReader &reader) : reader_(reader), buffer_(size_t(kChunkBytes) + 4) {}
+
+    std::optional<DecodedText> run()
+    {
+        DecodedText out;
+        if (!fill(0))
+            return std::nullopt;
+        const QByteArrayView head(buffer_.data(), got_);
+        Encoding encoding = Encoding::Utf8;
+        if (head.startsWith("\xFF\xFE"))
+            encoding = Encoding::Utf16LE;
+        else if (head.startsWith("\xFE\xFF"))
+            encoding = Encoding::Utf16BE;
+        Output text(reader_.sizeHint() / (encoding == Encoding::Utf8 ? 1 : 2));
+
+        for (;;) {
+            const Pass pass = encoding == Encoding::Windows1252 ? windows1252(text)
+                              : encoding == Encoding::Utf8      ? utf8(text, out.format.bom)
+                                                                : utf16(text, encoding == Encoding::Utf16LE);
+            if (pass == Pass::Failed)
+                return std::nullopt;
+            if (pass == Pass::Done)
+                break;
+            // Not this encoding after all: from the start as Windows-1252.
+            // UTF-16 bytes that fail start with FF or FE, never valid UTF-8.
+            encoding = Encoding::Windows1252;
+            out.format.bom = false;
+            text.clear();
+            total_ = 0;
+            if (!reader_.rewind() || !fill(0))
+                return std::nullopt;
+        }
+        out.format.encoding = encoding;
+        if (encoding != Encoding::Utf8 && encoding != Encoding::Windows1252)
+            out.format.bom = true;
+        out.text = text.take();
+        return out;
+    }
+
+private:
+    // Reads the next chunk behind the last `keep` bytes of the buffer, which
+    // move to its start. Sets got_ and atEnd_.
+    bool fill(qint64 keep)
+    {
+        std::memmove(buffer_.data(), buffer_.data() + got_ - keep, size_t(keep));
+        qint64 more = 0;
+        if (!readFull(reader_, buffer_.data() + keep, kChunkBytes, more))
+            return false;
+        total_ += more;
+        got_ = keep + more;
+        atEnd_ = more < kChunkBytes;
+        return total_ <= kMaxFileBytes;
+    }
+
+    // Each pass starts with the file's first chunk in the buffer.
+    Pass utf8(Output &text, bool &bom)
+    {
+        // Stateless: each call decodes whole sequences only, and a sequence
+        // cut off by the end of the file is an error. A BOM past the first
+        // is text.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+        bom = QByteArrayView(buffer_.data(), got_).startsWith(QByteArrayView(kUtf8Bom));
+        qsizetype start = bom ? 3 : 0;
+        for (;;) {
+            const QByteArrayView bytes(buffer_.data() + start, got_ - start);
+            const qsizetype whole = atEnd_ ? bytes.size() : completeUtf8(bytes);
+            const QByteArrayView part = bytes.first(whole);
+            text.commit(decoder.appendToBuffer(text.room(decoder.requiredSpace(part.size())), part));
+            if (decoder.hasError())
+                return Pass::WrongEncoding;
+            if (atEnd_)
+                return Pass::Done;
+            if (!fill(bytes.size() - whole))
+                return Pass::Failed;
+            start = 0;
+        }
+    }
+
+    Pass windows1252(Output &text)
+    {
+        const std::array<char16_t, 256> &table = windows1252Table();
+        for (;;) {
+            const uchar *in = reinterpret_cast<const uchar *>(buffer_.data());
+            QChar *out = text.room(got_);
+            for (qint64 i = 0; i < got_; ++i)
+                *out++ = QChar(table[in[i]]);
+            text.commit(out);
+            if (atEnd_)
+                return Pass::Done;
+            if (!fill(0))
+                return Pass::Failed;
+        }
+    }
+
+    // The byte-order mark is dropped; an odd number of bytes is no UTF-16.
+    Pass utf16(Output &text, bool littleEndian)
+    {
+        qsizetype start = 2;
+        for (;;) {
+            const qsizetype n = got_ - start;
+            if (n % 2 != 0)
+                return Pass::WrongEncoding; // only the last chunk can be odd
+            const uchar *in = reinterpret_cast<const uchar *>(buffer_.data()) + start;
+            QChar *out = text.room(n / 2);
+            for (qsizetype i = 0; i < n; i += 2)
+                *out++ = QChar(littleEndian ? char16_t(in[i] | in[i + 1] << 8) : char16_t(in[i] << 8 | in[i + 1]));
+            text.commit(out);
+            if (atEnd_)
+                return Pass::Done;
+            if (!fill(0))
+                return Pass::Failed;
+            start = 0;
+        }
+    }
+
+    FileReader &reader_;
+    std::vector<char> buffer_;
+    qint64 got_ = 0;    // bytes in the buffer
+    bool atEnd_ = false; // the buffer holds the file's last bytes
+    qint64 total_ = 0;  // bytes read in this pass
+};
+
+TextFormat::LineEnd firstLineEnd(const QString &text)
+{
+    const QChar *p = text.constData();
+    const QChar *end = p + text.size();
+    for (; p < end; ++p) {
+        if (*p == QLatin1Char('\n'))
             return TextFormat::LineEnd::LF;
-        if (bytes[i] == '\r')
-            return i + 1 < bytes.size() && bytes[i + 1] == '\n' ? TextFormat::LineEnd::CRLF
-                                                                 : TextFormat::LineEnd::CR;
+        if (*p == QLatin1Char('\r'))
+            return p + 1 < end && p[1] == QLatin1Char('\n') ? TextFormat::LineEnd::CRLF : TextFormat::LineEnd::CR;
     }
     return TextFormat::LineEnd::LF;
 }
@@ -53,6 +279,45 @@ void normaliseLineEnds(QString &text)
     text.truncate(out - text.constData());
 }
 
+// A reader over bytes in memory.
+class BytesReader : public FileReader {
+public:
+    explicit BytesReader(const QByteArray &bytes) : bytes_(bytes) {}
+    Status read(char *buffer, qint64 max, qint64 &count) override
+    {
+        if (pos_ >= bytes_.size())
+            return Status::End;
+        count = std::min<qint64>(max, bytes_.size() - pos_);
+        std::memcpy(buffer, bytes_.constData() + pos_, size_t(count));
+        pos_ += count;
+        return Status::Data;
+    }
+    bool rewind() override
+    {
+        pos_ = 0;
+        return true;
+    }
+    qint64 sizeHint() const override { return bytes_.size(); }
+
+private:
+    const QByteArray &bytes_;
+    qint64 pos_ = 0;
+};
+
+QByteArray encodeUtf16(const QString &text, bool littleEndian)
+{
+    QByteArray bytes(2 + text.size() * 2, Qt::Uninitialized);
+    uchar *out = reinterpret_cast<uchar *>(bytes.data());
+    auto put = [&out, littleEndian](char16_t u) {
+        *out++ = uchar(littleEndian ? u & 0xFF : u >> 8);
+        *out++ = uchar(littleEndian ? u >> 8 : u & 0xFF);
+    };
+    put(0xFEFF);
+    for (QChar c : text)
+        put(c.unicode());
+    return bytes;
+}
+
 } // namespace
 
 bool isRegularFile(const QString &path)
@@ -63,65 +328,23 @@ bool isRegularFile(const QString &path)
     return info.exists() && info.isFile();
 }
 
-std::optional<QByteArray> readRegularFile(const QString &path)
+std::optional<DecodedText> decode(FileReader &reader)
 {
-    if (path.isEmpty())
+    if (reader.sizeHint() > kMaxFileBytes)
         return std::nullopt;
-    const QByteArray native = QFile::encodeName(path);
-    // Non-blocking open, so that a FIFO or device cannot block; then only a
-    // regular file is read.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
-        ::close(fd);
-        return std::nullopt;
+    std::optional<DecodedText> out = Decoding(reader).run();
+    if (out) {
+        out->format.lineEnd = firstLineEnd(out->text);
+        normaliseLineEnds(out->text);
     }
-    QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + n > kMaxFileBytes) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        bytes.append(buffer, n);
-    }
-    ::close(fd);
-    return bytes;
+    return out;
 }
 
-DecodedText decode(const QByteArray &raw)
+DecodedText decode(const QByteArray &bytes)
 {
-    DecodedText out;
-    QByteArrayView bytes(raw);
-    if (bytes.startsWith(QByteArrayView(kUtf8Bom))) {
-        out.format.bom = true;
-        bytes = bytes.sliced(3);
-    }
-    out.format.lineEnd = firstLineEnd(raw);
-    // Stateless: a sequence cut off by the end of the file is an error too.
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    out.text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        // Not UTF-8: Windows-1252, which decodes every byte (the five
-        // undefined bytes become the C1 controls of the same number).
-        QStringDecoder cp1252("windows-1252");
-        out.text = cp1252.decode(QByteArrayView(raw));
-        out.format.encoding = TextFormat::Encoding::Windows1252;
-        out.format.bom = false;
-    }
-    normaliseLineEnds(out.text);
-    return out;
+    BytesReader reader(bytes);
+    std::optional<DecodedText> out = decode(reader);
+    return out ? std::move(*out) : DecodedText{};
 }
 
 QByteArray encode(const QString &text, const TextFormat &format)
@@ -132,44 +355,43 @@ QByteArray encode(const QString &text, const TextFormat &format)
     else if (format.lineEnd == TextFormat::LineEnd::CR)
         withEnds.replace(QLatin1Char('\n'), QLatin1Char('\r'));
 
-    if (format.encoding == TextFormat::Encoding::Windows1252) {
+    switch (format.encoding) {
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        return encodeUtf16(withEnds, format.encoding == Encoding::Utf16LE);
+    case Encoding::Windows1252: {
         QStringEncoder cp1252("windows-1252");
         QByteArray bytes = cp1252.encode(withEnds);
         if (!cp1252.hasError())
             return bytes;
         // A character Windows-1252 cannot hold: UTF-8 keeps it.
+        break;
+    }
+    case Encoding::Utf8:
+        break;
     }
     QByteArray bytes = format.bom ? kUtf8Bom : QByteArray();
     bytes += withEnds.toUtf8();
     return bytes;
 }
 
-std::optional<DecodedText> read(const QString &path)
+std::optional<DecodedText> read(FileStore &store, const QString &path)
 {
-    std::optional<QByteArray> bytes = readRegularFile(path);
-    if (!bytes)
+    std::unique_ptr<FileReader> reader = store.openRead(path);
+    if (!reader)
         return std::nullopt;
-    return decode(*bytes);
+    return decode(*reader);
 }
 
-bool write(const QString &path, const QString &text, const TextFormat &format)
+std::optional<DecodedText> read(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    // Write through a symbolic link to the file it names.
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
-    if (QFileInfo(target).isDir())
-        return false;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = encode(text, format);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    LocalFileStore store;
+    return read(store, path);
+}
+
+SaveResult write(FileStore &store, const QString &path, const QString &text, const TextFormat &format)
+{
+    return store.replace(path, encode(text, format));
 }
 
 QStringList splitLines(const QString &text)

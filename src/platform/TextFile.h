@@ -2,19 +2,28 @@
 //
 // Reading: only regular files (after following symbolic links) are read; a
 // directory, device, FIFO or socket fails like a missing file, so no path can
-// block the program. The bytes are decoded as UTF-8 when they are valid UTF-8
-// (a leading byte-order mark is dropped and remembered), otherwise as
-// Windows-1252, whose five undefined bytes 0x81 0x8D 0x8F 0x90 0x9D become
-// U+0081 U+008D U+008F U+0090 U+009D: every byte sequence decodes. Line ends
-// (CR LF, LF, lone CR) become LF; the first line end decides the style that
-// is remembered for writing.
+// block the program. The bytes are decoded while they are read, straight
+// into the text, so a file's bytes and its text are never both held whole:
+// - a file that starts with a UTF-16 byte-order mark (FF FE or FE FF) and
+//   has an even number of bytes is UTF-16, little or big endian; its code
+//   units are taken as they stand (a surrogate pair stays whole);
+// - otherwise the bytes are UTF-8 when they are valid UTF-8 (a leading
+//   byte-order mark is dropped and remembered);
+// - otherwise Windows-1252, whose five undefined bytes 0x81 0x8D 0x8F 0x90
+//   0x9D become U+0081 U+008D U+008F U+0090 U+009D: every byte sequence
+//   decodes.
+// A read interrupted by a signal is tried again. Line ends (CR LF, LF, lone
+// CR) become LF; the first line end decides the style that is remembered for
+// writing. Files over 1 GiB are refused like unreadable ones.
 //
 // Writing: LF becomes the remembered line end, the text is encoded in the
 // remembered encoding (UTF-8 when Windows-1252 cannot hold a character), a
-// remembered BOM is written first, and the file is replaced atomically
-// (QSaveFile: a temporary file beside the target renamed over it, permission
-// bits kept), so a failed write leaves the old file whole.
+// remembered BOM is written first, and the file store replaces the file
+// atomically (FileStore::replace). An unchanged document is written back
+// byte for byte in every form it can be read in.
 #pragma once
+
+#include "platform/Platform.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,10 +34,10 @@
 namespace glimmet {
 
 struct TextFormat {
-    enum class Encoding { Utf8, Windows1252 };
+    enum class Encoding { Utf8, Windows1252, Utf16LE, Utf16BE };
     enum class LineEnd { LF, CRLF, CR };
     Encoding encoding = Encoding::Utf8; // new documents: UTF-8
-    bool bom = false;                   // new documents: no BOM
+    bool bom = false;                   // new documents: no BOM; UTF-16 always has one
     LineEnd lineEnd = LineEnd::LF;      // new documents: LF
     bool operator==(const TextFormat &o) const
     {
@@ -43,22 +52,25 @@ struct DecodedText {
 
 namespace TextFile {
 
-// The whole content of a regular file, or nothing when it cannot be read.
-std::optional<QByteArray> readRegularFile(const QString &path);
 // Whether `path` names a regular file (after following symbolic links).
 bool isRegularFile(const QString &path);
 
+// Decodes the rest of an open file by the rules above; nothing when a read
+// fails (or a restart from the file's start is refused).
+std::optional<DecodedText> decode(FileReader &reader);
 // Decodes bytes by the rules above. Never fails.
 DecodedText decode(const QByteArray &bytes);
 // Encodes text (LF line ends) in `format`; falls back to UTF-8 when the
 // format is Windows-1252 and the text holds a character it lacks.
 QByteArray encode(const QString &text, const TextFormat &format);
 
-// readRegularFile + decode.
+// Opens `path` in `store` and decodes it; nothing when it cannot be read.
+std::optional<DecodedText> read(FileStore &store, const QString &path);
+// The same on the real file system.
 std::optional<DecodedText> read(const QString &path);
-// encode + atomic replace. False when the file could not be written; the
-// previous file, if any, is then unchanged.
-bool write(const QString &path, const QString &text, const TextFormat &format);
+// encode + the store's atomic replace. On failure the previous file, if
+// any, is unchanged, and the result says why.
+SaveResult write(FileStore &store, const QString &path, const QString &text, const TextFormat &format);
 
 // Splits LF-separated text into lines: a final LF makes no extra empty line;
 // an empty text has no lines.

@@ -1,6 +1,7 @@
 #include "tools/EditCommands.h"
 
 #include "app/MainWindow.h"
+#include "app/FileCommands.h"
 #include "tools/FindCommand.h"
 
 namespace glimmet {
@@ -48,7 +49,7 @@ void editMenuCommand(MainWindow &w, int index)
 void textBoxKeyDown(MainWindow &w, int keyCode)
 {
     if (keyCode == kEsc)
-        w.endProgram();
+        endByUser(w);
     else if (keyCode == kF3)
         w.FindNext();
 }
@@ -56,13 +57,13 @@ void textBoxKeyDown(MainWindow &w, int keyCode)
 void textBoxMouseUp(MainWindow &w, int button)
 {
     if (button == kRightButton)
-        w.endProgram();
+        endByUser(w);
 }
 
 void windowKeyDown(MainWindow &w, int keyCode)
 {
     if (keyCode == kEsc)
-        w.endProgram();
+        endByUser(w);
 }
 
 } // namespace glimmet

@@ -1,4 +1,5 @@
-// The Edit menu and the keys and mouse release that end the program.
+// The Edit menu and the keys and mouse release that end the program (each
+// through endByUser, which asks first about an unsaved change).
 #pragma once
 
 namespace glimmet {

@@ -1,8 +1,8 @@
 #include "tools/Placement.h"
 
+#include "app/FileCommands.h"
 #include "app/MainWindow.h"
 
-#include <QDir>
 #include <QLocale>
 
 #include <charconv>
@@ -43,8 +43,8 @@ void readHolders(MainWindow &w, TextBox &first, const char *firstFile, TextBox &
 {
     first.setText(QString());
     second.setText(QString());
-    first.loadFile(w.vars.AppPath + QLatin1String(firstFile));
-    second.loadFile(w.vars.AppPath + QLatin1String(secondFile));
+    first.loadFile(w.platform.store, w.vars.AppPath + QLatin1String(firstFile));
+    second.loadFile(w.platform.store, w.vars.AppPath + QLatin1String(secondFile));
 }
 
 // Applies the holder's number with `set` when it holds one.
@@ -64,9 +64,13 @@ void writeHolders(MainWindow &w, TextBox &first, float firstValue, const char *f
     first.setText(placementText(firstValue));
     second.setText(placementText(secondValue));
     // The folder may be a per-user one that does not exist yet.
-    QDir().mkpath(w.vars.AppPath);
-    first.saveFile(w.vars.AppPath + QLatin1String(firstFile));
-    second.saveFile(w.vars.AppPath + QLatin1String(secondFile));
+    w.platform.store.makeFolders(w.vars.AppPath);
+    const auto save = [&w](TextBox &holder, const char *file) {
+        const QString path = w.vars.AppPath + QLatin1String(file);
+        reportSave(w, path, holder.saveFile(w.platform.store, path));
+    };
+    save(first, firstFile);
+    save(second, secondFile);
 }
 
 } // namespace

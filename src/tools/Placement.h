@@ -4,7 +4,9 @@
 // the decimal text of one of the window's outer Left, Top, Width and Height
 // in twips, written from and read into the holders leftpos, toppos,
 // widthsize and heightsize (hidden text boxes that keep the text). AppPath
-// is the program's folder with a "/" at its end. Nothing is ever reported.
+// is the program's folder with a "/" at its end. A file that cannot be read
+// is passed over without a word; a save that fails is reported like any
+// other (reportSave), and its holder keeps the text all the same.
 #pragma once
 
 #include <QString>

@@ -157,10 +157,11 @@ TEST_F(FileCommands, SaveAsReplacesAFileAndKeepsDocfile)
     EXPECT_EQ(w.state.docfile, path);
 }
 
-TEST_F(FileCommands, FailedSaveAsStillTakesThePath)
+// Fault guarded: a failed save said nothing, so it looked like success.
+TEST_F(FileCommands, FailedSaveAsIsReportedAndStillTakesThePath)
 {
     v.start(QString());
-    w.tb.setText(QStringLiteral("text"));
+    w.tb.typeText(QStringLiteral("text"));
     const QString target = docs.path(QStringLiteral("no/such/folder/out.txt"));
     v.host.dialogAnswers.push_back(target);
 
@@ -169,7 +170,8 @@ TEST_F(FileCommands, FailedSaveAsStillTakesThePath)
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(w.vars.thefilename, target);
     EXPECT_EQ(w.window.caption(), docTitle(target));
-    EXPECT_TRUE(v.host.messages.isEmpty());
+    EXPECT_EQ(v.host.messages, QStringList{QStringLiteral("The file could not be saved: ") + target});
+    EXPECT_TRUE(w.tb.hasUserChange());
 }
 
 // Fault guarded: Save after a failed load wrote the text box's other text over

@@ -91,7 +91,7 @@ struct CountingViewer {
     CountingViewer()
         : host(scratch.folder()),
           base(host.platform()),
-          platform{base.messages, base.dialog, files, base.pictures, base.clipboard, base.program, base.windows},
+          platform{base.messages, base.dialog, files, base.pictures, base.clipboard, base.program, base.windows, base.store},
           w(std::make_unique<MainWindow>(platform))
     {
     }

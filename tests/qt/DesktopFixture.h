@@ -6,7 +6,9 @@
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPlatform.h"
 
+#include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 namespace glimmet::qt::test {
 
@@ -21,5 +23,9 @@ struct Desktop {
     MainWindow w;
     QtMainWindow window;
 };
+
+// Answers the next modal message box, once it shows, by clicking `button`;
+// its text and then its detailed text are appended to `seen`.
+void answerMessageBox(QMessageBox::StandardButton button, QStringList *seen = nullptr);
 
 } // namespace glimmet::qt::test

@@ -1,6 +1,7 @@
 // The main window's binding: model changes show on the widgets, and the
 // user's events on the widgets reach the viewer's handlers.
 #include "DesktopFixture.h"
+#include "support/Viewer.h"
 
 #include "platform/qt/ButtonView.h"
 #include "platform/qt/FontMapping.h"
@@ -166,6 +167,39 @@ TEST(WindowBinding, ClosingTheWindowEndsTheProgram)
     d.start();
     d.window.close();
     EXPECT_TRUE(d.w.ended());
+}
+
+// Fault guarded: closing the window lost typed text without a word.
+TEST(WindowBinding, ClosingWithAnUnsavedChangeAsksAndCancelKeepsTheWindow)
+{
+    Desktop d;
+    d.start();
+    d.w.tb.typeText(QStringLiteral("typed"));
+    QStringList seen;
+    answerMessageBox(QMessageBox::Cancel, &seen);
+    d.window.close();
+    EXPECT_EQ(seen, QStringList({QStringLiteral("The text has changed. Save it before the program ends?"), QString()}));
+    EXPECT_FALSE(d.w.ended());
+    EXPECT_TRUE(d.window.isVisible());
+
+    answerMessageBox(QMessageBox::No);
+    d.window.close();
+    EXPECT_TRUE(d.w.ended());
+    EXPECT_FALSE(d.window.isVisible());
+}
+
+TEST(WindowBinding, AFailedSaveShowsThePathWithTheSystemsReason)
+{
+    Desktop d;
+    glimmet::test::Scratch scratch;
+    const QString target = scratch.path(QStringLiteral("missing/out.txt"));
+    d.start(target);
+    QStringList seen;
+    answerMessageBox(QMessageBox::Ok, &seen);
+    d.w.fileMenuClick(3); // Save: nothing stands there, so it writes there
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0], QStringLiteral("The file could not be saved: ") + target);
+    EXPECT_EQ(seen[1], QStringLiteral("No such file or directory"));
 }
 
 TEST(WindowBinding, EscReachesTheWindowOnlyWhenNoControlHasTheFocus)

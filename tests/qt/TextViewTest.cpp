@@ -52,6 +52,22 @@ TEST(TextViewBinding, TextAndSelectionTravelBothWays)
     EXPECT_EQ(d.w.tb.selText(), "e");
 }
 
+// Only the user's edits make the text an unsaved change that is asked
+// about before the program ends; caret moves and new fonts do not.
+TEST(TextViewBinding, TypingIsAnUnsavedChangeMovingTheCaretOrTheFontIsNot)
+{
+    TextDesktop d(QStringLiteral("hello"));
+    QTest::keyClick(d.view(), Qt::Key_End);
+    QTest::keyClick(d.view(), Qt::Key_Left, Qt::ShiftModifier);
+    d.w.tb.setFontBold(true);
+    d.w.tb.setFontCharset(255); // the DOS glyphs: the view redraws every character
+    d.w.tb.setRightMargin(3000);
+    EXPECT_FALSE(d.w.tb.hasUserChange());
+    QTest::keyClicks(d.view(), QStringLiteral("!"));
+    EXPECT_EQ(d.w.tb.text(), "hell!");
+    EXPECT_TRUE(d.w.tb.hasUserChange());
+}
+
 // A hidden box takes a new text when it shows, and the selection set
 // meanwhile with it.
 TEST(TextViewBinding, TextSetWhileHiddenShowsWithTheBox)

@@ -41,9 +41,17 @@ QList<QJsonObject> ScriptOutput::states() const
 
 ScriptOutput runScript(const QByteArray &input, int timeoutMs)
 {
+    return runScriptUnder({}, input, timeoutMs);
+}
+
+ScriptOutput runScriptUnder(const QStringList &wrapper, const QByteArray &input, int timeoutMs)
+{
     ScriptOutput out;
     QProcess p;
-    p.start(scriptBinary(), {});
+    if (wrapper.isEmpty())
+        p.start(scriptBinary(), {});
+    else
+        p.start(wrapper.first(), wrapper.mid(1) + QStringList{scriptBinary()});
     if (!p.waitForStarted(timeoutMs))
         return out;
     p.write(input);

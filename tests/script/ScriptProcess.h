@@ -8,6 +8,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,6 +33,9 @@ struct ScriptOutput {
 // Feeds `input` to a new glimmet-script, closes its input and waits at most
 // `timeoutMs` for it to end; a run that does not end is killed.
 ScriptOutput runScript(const QByteArray &input, int timeoutMs = 20000);
+// The same run under `wrapper` (a program and its arguments, such as
+// setpriv), which is given glimmet-script's path as its last argument.
+ScriptOutput runScriptUnder(const QStringList &wrapper, const QByteArray &input, int timeoutMs = 20000);
 
 // An interactive run: send lines, read answers as they come, all within one
 // deadline. The process is killed when the session is destroyed unfinished.

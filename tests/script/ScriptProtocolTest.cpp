@@ -7,10 +7,15 @@
 #include "support/Viewer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace glimmet::test;
 
@@ -453,3 +458,111 @@ TEST(ScriptNavigation, LinkNavigationAndScrollActionsReachTheirControls)
     EXPECT_EQ(member(states[5], "label1").value(QLatin1String("top")).toDouble(),
               member(states[4], "label1").value(QLatin1String("top")).toDouble() - 2 * 240);
 }
+
+namespace {
+
+const QString kQuestion = QStringLiteral("The text has changed. Save it before the program ends?");
+
+TEST(ScriptQuestion, EditMakesAnUnsavedChangeThatIsAskedAboutBeforeTheEnd)
+{
+    Scratch dir;
+    const QString doc = dir.write(QStringLiteral("doc.txt"), "words\n");
+    const ScriptOutput out = runScript(script({
+        QStringLiteral("answer cancel"),
+        QStringLiteral("start ") + doc,
+        QStringLiteral("select 0 5"),
+        QStringLiteral("edit said  \"it\""),
+        QStringLiteral("answer maybe"),
+        QStringLiteral("key tb 27"), QStringLiteral("state"), // cancelled: goes back
+        QStringLiteral("answer yes"),
+        QStringLiteral("close main"), QStringLiteral("state"), // saved, then ended
+    }));
+    ASSERT_TRUE(endedCleanly(out));
+    EXPECT_EQ(errorText(out, 0), QStringLiteral("line 5: answer needs yes, no or cancel: answer maybe"));
+    const QList<QJsonObject> states = out.states();
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_FALSE(states[0].value(QLatin1String("ended")).toBool());
+    EXPECT_EQ(strings(array(states[0], "messages")), QStringList{kQuestion});
+    const QJsonObject tb = member(states[0], "tb");
+    EXPECT_EQ(text(tb, "text"), QStringLiteral("said  \"it\"\n"));
+    EXPECT_EQ(tb.value(QLatin1String("selstart")).toInt(), 10);
+    EXPECT_EQ(tb.value(QLatin1String("sellength")).toInt(), 0);
+    EXPECT_TRUE(states[1].value(QLatin1String("ended")).toBool());
+    EXPECT_EQ(strings(array(states[1], "messages")), QStringList{kQuestion});
+    EXPECT_EQ(Scratch::read(doc), QByteArray("said  \"it\"\n"));
+}
+
+TEST(ScriptQuestion, EditNeedsTheTextBoxShownAndAFailedSaveIsReported)
+{
+    Scratch dir;
+    const QString picture = dir.write(QStringLiteral("p.bmp"), tinyBmp());
+    const QString missing = dir.path(QStringLiteral("no/folder.txt"));
+    const ScriptOutput out = runScript(script({
+        QStringLiteral("start ") + picture,
+        QStringLiteral("edit x"),
+        QStringLiteral("menu file 0"),
+        QStringLiteral("edit x"),
+        QStringLiteral("dialog ") + missing,
+        QStringLiteral("answer yes"),
+        QStringLiteral("shortcut ctrl+q"), QStringLiteral("state"), // the save failed: goes back
+        QStringLiteral("shortcut ctrl+q"), QStringLiteral("state"), // nothing queued: No
+    }));
+    ASSERT_TRUE(endedCleanly(out));
+    EXPECT_EQ(errorText(out, 0), QStringLiteral("line 2: the text box is not shown: edit x"));
+    const QList<QJsonObject> states = out.states();
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_FALSE(states[0].value(QLatin1String("ended")).toBool());
+    EXPECT_EQ(strings(array(states[0], "messages")),
+              QStringList({kQuestion, QStringLiteral("The file could not be saved: ") + missing}));
+    EXPECT_TRUE(states[1].value(QLatin1String("ended")).toBool());
+    EXPECT_EQ(strings(array(states[1], "messages")), QStringList{kQuestion});
+}
+
+// The real store's permission rules as an unprivileged user would meet them
+// (as root every permission check passes).
+TEST(ScriptSavingUnprivileged, FolderAndFilePermissionsDecideAndFailuresAreReported)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty() || ::geteuid() != 0)
+        GTEST_SKIP() << "needs root and setpriv to run the save as the user nobody";
+    Scratch dir;
+    QFile::setPermissions(dir.folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadOther | QFileDevice::ExeOther);
+    // A folder nobody may not write holding a file nobody may; and a folder
+    // nobody may write holding a file nobody may only read.
+    const QString locked = dir.path(QStringLiteral("locked"));
+    const QString open = dir.path(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(locked) && QDir().mkdir(open));
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    const QString writable = dir.write(QStringLiteral("locked/writable.txt"), "old\n");
+    const QString readOnly = dir.write(QStringLiteral("open/read-only.txt"), "old\n");
+    ::chmod(QFile::encodeName(writable).constData(), 0666);
+    ::chmod(QFile::encodeName(readOnly).constData(), 0444);
+    const QString fresh = locked + QStringLiteral("/new.txt");
+
+    const QStringList asNobody = {QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                                  QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")};
+    const auto save = [&](const QString &doc, const QStringList &more) {
+        QStringList lines = {QStringLiteral("appdir ") + dir.folder(), QStringLiteral("start ") + doc,
+                             QStringLiteral("edit new ")};
+        lines += more;
+        lines += {QStringLiteral("shortcut ctrl+s"), QStringLiteral("state")};
+        const ScriptOutput out = runScriptUnder(asNobody, script(lines));
+        EXPECT_TRUE(endedCleanly(out)) << out.errorText.constData();
+        return out.states().isEmpty() ? QStringList() : strings(array(out.states()[0], "messages"));
+    };
+
+    // Fault guarded: a writable file in a folder that refuses new files was
+    // never saved, and nothing was said.
+    EXPECT_EQ(save(writable, {}), QStringList());
+    EXPECT_EQ(Scratch::read(writable), QByteArray("new old\n"));
+
+    EXPECT_EQ(save(readOnly, {}), QStringList{QStringLiteral("The file could not be saved: ") + readOnly});
+    EXPECT_EQ(Scratch::read(readOnly), QByteArray("old\n"));
+
+    EXPECT_EQ(save(QString(), {QStringLiteral("dialog ") + fresh}),
+              QStringList{QStringLiteral("The file could not be saved: ") + fresh});
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+}
+
+} // namespace

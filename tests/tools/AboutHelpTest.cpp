@@ -35,7 +35,8 @@ class AboutHelp : public ::testing::Test {
 protected:
     AboutHelp()
         : platform{host.platform().messages, host.platform().dialog,    host.platform().files,
-                   host.platform().pictures, host.platform().clipboard, host.platform().program, windows},
+                   host.platform().pictures, host.platform().clipboard, host.platform().program, windows,
+                   host.platform().store},
           w(platform)
     {
         w.load(QString());

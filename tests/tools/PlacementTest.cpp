@@ -191,7 +191,10 @@ TEST_F(Placement, SavesCreateAMissingFolder)
         EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + QLatin1String(name)).isFile()) << name;
 }
 
-TEST_F(Placement, FailingSaveIsSilentAndTheHolderKeepsItsText)
+// Fault guarded: a placement save that failed said nothing, so the user
+// believed the window's place stored. Each failed file is reported; the
+// holders keep their texts all the same.
+TEST_F(Placement, FailingSaveIsReportedAndTheHolderKeepsItsText)
 {
     const QString blocked = appDir.write(QStringLiteral("not-a-folder"), "x");
     test::Viewer v(blocked);
@@ -199,7 +202,10 @@ TEST_F(Placement, FailingSaveIsSilentAndTheHolderKeepsItsText)
     v.w->window.setLeft(300);
     v.w->optionsMenuClick(kSavePosition);
     EXPECT_EQ(v.w->leftpos.text(), QStringLiteral("300"));
-    EXPECT_TRUE(v.host.messages.isEmpty());
+    EXPECT_EQ(v.host.messages, QStringList({QStringLiteral("The file could not be saved: ") + blocked +
+                                                QStringLiteral("/leftpos.cfg"),
+                                            QStringLiteral("The file could not be saved: ") + blocked +
+                                                QStringLiteral("/toppos.cfg")}));
     EXPECT_EQ(Scratch::read(blocked), QByteArray("x"));
 }
 

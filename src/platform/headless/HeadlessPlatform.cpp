@@ -14,13 +14,23 @@ bool RecordingPrinter::printText(const QString &text)
 
 HeadlessPlatform::HeadlessPlatform(QString folder)
     : programFolder(std::move(folder)),
-      platform_{*this, *this, files_, *this, *this, *this, *this}
+      platform_{*this, *this, files_, *this, *this, *this, *this, store_}
 {
 }
 
 void HeadlessPlatform::show(const QString &text)
 {
     messages.append(text);
+}
+
+MessageBoxes::Answer HeadlessPlatform::ask(const QString &question)
+{
+    messages.append(question);
+    if (questionAnswers.empty())
+        return Answer::No;
+    const Answer answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
 }
 
 QString HeadlessPlatform::nextAnswer()

@@ -1,16 +1,20 @@
 // The headless platform: every dialog, message box, clipboard and printer is
 // an in-memory object, so the viewer's core runs without a display.
 //
-// - Message boxes are answered OK at once and recorded in order.
+// - Message boxes are answered OK at once and recorded in order (a detail
+//   text is not recorded). A question box is recorded the same way and
+//   takes the next queued answer; with none queued it is answered No.
 // - File dialogs take the next queued answer; with none queued they are
 //   cancelled. The printer dialog answers with the default printer, which
 //   records each printed text.
-// - Files are the real file system's (LocalFileSystem); pictures decode with
+// - Files are the real file system's (LocalFileSystem for guides,
+//   LocalFileStore for documents and placement files); pictures decode with
 //   QImageReader, which needs no display.
 // - The program's folder is whatever the owner sets; ending the program only
 //   records that it ended.
 #pragma once
 
+#include "platform/LocalFileStore.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/Platform.h"
 
@@ -47,6 +51,7 @@ public:
     // Recorded and queued state, for the driver and the tests.
     QStringList messages;            // message boxes shown, oldest first
     std::deque<QString> dialogAnswers; // next file dialog answers; "" cancels
+    std::deque<MessageBoxes::Answer> questionAnswers; // next question box answers
     QStringList printed;             // texts sent to the printer, oldest first
     QString clipboardText;
     QString programFolder;
@@ -54,6 +59,7 @@ public:
 
 private:
     void show(const QString &text) override;
+    Answer ask(const QString &question) override;
     QString showOpen(const QString &filter) override;
     QString showSave(const QString &filter) override;
     std::unique_ptr<Printer> showPrinter(int flags) override;
@@ -70,6 +76,7 @@ private:
     QString nextAnswer();
 
     LocalFileSystem files_;
+    LocalFileStore store_;
     Platform platform_;
 };
 

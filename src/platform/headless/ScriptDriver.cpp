@@ -324,6 +324,30 @@ Step parseSelect(const QString &, const QString &arg)
     });
 }
 
+// edit TEXT: the user types into the text box, which must be shown.
+Step parseEdit(const QString &, const QString &arg)
+{
+    return Step::whileOpen([](const MainWindow &w) { return w.tb.visible(); }, "the text box is not shown",
+                           [arg](MainWindow &w) { w.tb.typeText(arg); });
+}
+
+// answer yes|no|cancel: the next question box's answer.
+Step parseAnswer(const QString &, const QString &arg)
+{
+    using Answer = MessageBoxes::Answer;
+    static const struct {
+        const char16_t *name;
+        Answer answer;
+    } answers[] = {{u"yes", Answer::Yes}, {u"no", Answer::No}, {u"cancel", Answer::Cancel}};
+    for (const auto &a : answers) {
+        if (arg == QStringView(a.name)) {
+            const Answer answer = a.answer;
+            return Step::onSetup([answer](HeadlessPlatform &host) { host.questionAnswers.push_back(answer); });
+        }
+    }
+    return Step::invalid(QStringLiteral("answer needs yes, no or cancel"));
+}
+
 Step parseType(const QString &, const QString &arg)
 {
     return Step::whileFindOpen([arg](MainWindow &w) { w.findDialog.searchbox.setText(arg); });
@@ -368,7 +392,8 @@ Step parse(const QString &action, const QString &arg)
         {u"main", parseNavigation},       {u"back", parseNavigation},     {u"forward", parseNavigation},
         {u"scroll", parseScroll},         {u"key", parseKey},             {u"mouseup", parseMouseUp},
         {u"select", parseSelect},         {u"type", parseType},           {u"findbutton", parseFindButton},
-        {u"findcancel", parseFindButton}, {u"close", parseClose},
+        {u"findcancel", parseFindButton}, {u"close", parseClose},       {u"edit", parseEdit},
+        {u"answer", parseAnswer},
     };
     for (const auto &a : actions)
         if (action == QStringView(a.name))

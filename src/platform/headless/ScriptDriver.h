@@ -15,11 +15,12 @@
 //     message boxes shown since the previous state line. Before `start`
 //     there is no window, and `state` gives an error line.
 //  3. After the program has ended, every other action is ignored.
-//  4. Before `start`, only `appdir` and `dialog` are accepted (they set up
-//     the platform); every other action gives an error line. `start` is
-//     accepted once.
+//  4. Before `start`, only `appdir`, `dialog` and `answer` are accepted
+//     (they set up the platform); every other action gives an error line.
+//     `start` is accepted once.
 //  5. An action whose window is not open (`type`, `findbutton`, `findcancel`,
-//     `key search`, `close find|about|help`) gives an error line.
+//     `key search`, `close find|about|help`), or `edit` while the text box
+//     is hidden, gives an error line.
 //  6. The action runs on the window.
 // An error line is {"error": "line N: <what is wrong>: <the line>"}.
 //

@@ -232,8 +232,12 @@ void QtMainWindow::moveEvent(QMoveEvent *event)
 
 void QtMainWindow::closeEvent(QCloseEvent *event)
 {
+    // The viewer may ask first and the user may go back (Cancel).
     w_.unload();
-    event->accept();
+    if (w_.ended())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void QtMainWindow::keyPressEvent(QKeyEvent *event)

@@ -39,7 +39,7 @@ void raise(QWidget *window)
 } // namespace
 
 QtPlatform::QtPlatform()
-    : platform_{*this, *this, files_, *this, *this, *this, *this},
+    : platform_{*this, *this, files_, *this, *this, *this, *this, store_},
       menuBarTwips_(toTwips(measureMenuBar()))
 {
 }
@@ -82,9 +82,33 @@ HelpWindow *QtPlatform::helpWindow() const
 
 void QtPlatform::show(const QString &text)
 {
+    showWithDetail(text, QString());
+}
+
+void QtPlatform::showWithDetail(const QString &text, const QString &detail)
+{
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Glimmet"), text, QMessageBox::Ok, parent_);
     box.setWindowModality(Qt::ApplicationModal);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
     box.exec();
+}
+
+MessageBoxes::Answer QtPlatform::ask(const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Glimmet"), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
 }
 
 // --- CommonDialog ---
@@ -98,7 +122,7 @@ QString QtPlatform::showOpen(const QString &filter)
 QString QtPlatform::showSave(const QString &filter)
 {
     return QFileDialog::getSaveFileName(parent_, QString(), QString(), toNameFilters(filter).join(QStringLiteral(";;")),
-                                        nullptr, QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
+                                        nullptr, QFileDialog::HideNameFilterDetails);
 }
 
 std::unique_ptr<Printer> QtPlatform::showPrinter(int flags)

@@ -1,11 +1,14 @@
 // The desktop platform: every interface of the platform contract with Qt 6.
 //
-// - Message boxes: a QMessageBox with one OK button, modal to the main window.
+// - Message boxes: a QMessageBox with one OK button, modal to the main window;
+//   a detail text goes into the box's detailed text. A question is a
+//   QMessageBox with Yes, No and Cancel (Yes the default, Esc cancels).
 // - Common dialog: QFileDialog to open and to save (the viewer's filters in
-//   their order; an empty answer means cancelled; saving replaces a file
-//   without asking, as the viewer's dialogs do), and QPrintDialog, whose
-//   printer then prints the whole text given (TextPrinter).
-// - Files: the local file system. Pictures: QImageReader (QtPicture.h).
+//   their order; an empty answer means cancelled; the save dialog asks
+//   before it replaces an existing file), and QPrintDialog, whose printer
+//   then prints the whole text given (TextPrinter).
+// - Files: the local file system (LocalFileSystem, LocalFileStore).
+//   Pictures: QImageReader (QtPicture.h).
 // - Clipboard: the system clipboard, plain text.
 // - Program: its folder is the folder of the program file when that folder
 //   is writable, else $XDG_CONFIG_HOME/glimmet (~/.config/glimmet when the
@@ -25,6 +28,7 @@
 // detach() before it goes away.
 #pragma once
 
+#include "platform/LocalFileStore.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/Platform.h"
 
@@ -71,6 +75,8 @@ public:
 
 private:
     void show(const QString &text) override;
+    void showWithDetail(const QString &text, const QString &detail) override;
+    Answer ask(const QString &question) override;
     QString showOpen(const QString &filter) override;
     QString showSave(const QString &filter) override;
     std::unique_ptr<Printer> showPrinter(int flags) override;
@@ -87,6 +93,7 @@ private:
     void showHelp() override;
 
     LocalFileSystem files_;
+    LocalFileStore store_;
     Platform platform_;
     MainWindow *w_ = nullptr;
     QPointer<QWidget> parent_;

@@ -1,0 +1,260 @@
+#include "platform/LocalFileStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace glimmet {
+
+namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+const QString kNotARegularFile = QStringLiteral("Not a regular file");
+
+int openRetrying(const char *path, int flags)
+{
+    int fd;
+    do
+        fd = ::open(path, flags);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Writes all of `bytes`, going on after short writes and signals. 0 or the
+// error number.
+int writeAll(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(std::min<qint64>(left, qint64(1) << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+
+int syncRetrying(int fd)
+{
+    int r;
+    do
+        r = ::fsync(fd);
+    while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
+}
+
+class LocalReader : public FileReader {
+public:
+    LocalReader(int fd, qint64 size) : fd_(fd), size_(size) {}
+    ~LocalReader() override { ::close(fd_); }
+
+    Status read(char *buffer, qint64 max, qint64 &count) override
+    {
+        const ssize_t n = ::read(fd_, buffer, size_t(max));
+        if (n < 0)
+            return errno == EINTR ? Status::Interrupted : Status::Failed;
+        if (n == 0)
+            return Status::End;
+        count = n;
+        return Status::Data;
+    }
+
+    bool rewind() override { return ::lseek(fd_, 0, SEEK_SET) == 0; }
+    qint64 sizeHint() const override { return size_; }
+
+private:
+    int fd_;
+    qint64 size_;
+};
+
+// Where a replace writes, and what it keeps of the file it replaces.
+struct Target {
+    QByteArray path;   // the file itself, links resolved
+    bool exists = false;
+    struct stat st {}; // of the existing file
+    QString reason;    // why there is no target
+};
+
+Target resolveTarget(const QString &name)
+{
+    Target t;
+    const QByteArray native = QFile::encodeName(name);
+    struct stat lst {};
+    if (::lstat(native.constData(), &lst) != 0) {
+        if (errno != ENOENT) {
+            t.reason = systemReason(errno);
+            return t;
+        }
+        // A new name: its folder must exist.
+        struct stat folder {};
+        const QByteArray parent = QFile::encodeName(QFileInfo(name).absolutePath());
+        if (::stat(parent.constData(), &folder) != 0)
+            t.reason = systemReason(errno);
+        else if (!S_ISDIR(folder.st_mode))
+            t.reason = systemReason(ENOTDIR);
+        else
+            t.path = native;
+        return t;
+    }
+    if (S_ISLNK(lst.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(native.constData(), resolved)) {
+            t.reason = systemReason(errno); // a dangling link, a loop
+            return t;
+        }
+        t.path = resolved;
+    } else {
+        t.path = native;
+    }
+    if (::stat(t.path.constData(), &t.st) != 0) {
+        t.reason = systemReason(errno);
+        t.path.clear();
+        return t;
+    }
+    if (!S_ISREG(t.st.st_mode)) {
+        t.reason = S_ISDIR(t.st.st_mode) ? systemReason(EISDIR) : kNotARegularFile;
+        t.path.clear();
+        return t;
+    }
+    t.exists = true;
+    return t;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    return QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The replaced file's owner, group and permission bits on the new one. The
+// owner only root may give; the group also an owner who belongs to it.
+void keepAttributes(int fd, const Target &t)
+{
+    if (!t.exists) {
+        ::fchmod(fd, newFileMode());
+        return;
+    }
+    if (::fchown(fd, t.st.st_uid, t.st.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), t.st.st_gid);
+    ::fchmod(fd, t.st.st_mode & 07777);
+}
+
+// The folder refused a temporary file: the existing file is written in place.
+SaveResult writeInPlace(const Target &t, const QByteArray &bytes)
+{
+    const int fd = openRetrying(t.path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {systemReason(errno)};
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {kNotARegularFile};
+    } else if (::ftruncate(fd, 0) != 0)
+        error = errno;
+    if (!error)
+        error = writeAll(fd, bytes);
+    if (!error)
+        error = syncRetrying(fd);
+    if (::close(fd) != 0 && !error && errno != EINTR)
+        error = errno;
+    return error ? SaveResult{systemReason(error)} : SaveResult{};
+}
+
+SaveResult writeAndRename(const Target &t, const QByteArray &bytes)
+{
+    QByteArray temp = folderOf(t.path) + "/.glimmet-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if ((error == EACCES || error == EPERM) && t.exists)
+            return writeInPlace(t, bytes);
+        return {systemReason(error)};
+    }
+    int error = writeAll(fd, bytes);
+    if (!error) {
+        keepAttributes(fd, t);
+        error = syncRetrying(fd);
+    }
+    if (::close(fd) != 0 && !error && errno != EINTR)
+        error = errno;
+    if (!error && ::rename(temp.constData(), t.path.constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(temp.constData());
+        return {systemReason(error)};
+    }
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<FileReader> LocalFileStore::openRead(const QString &path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    // Non-blocking, so that a FIFO or a device cannot block; then only a
+    // regular file is read.
+    const int fd = openRetrying(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<LocalReader>(fd, qint64(st.st_size));
+}
+
+SaveResult LocalFileStore::replace(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return {systemReason(ENOENT)};
+    const Target t = resolveTarget(path);
+    if (t.path.isEmpty())
+        return {t.reason};
+    // The rename would replace a file the process may not write: refused,
+    // as writing it would be.
+    if (t.exists && ::faccessat(AT_FDCWD, t.path.constData(), W_OK, AT_EACCESS) != 0)
+        return {systemReason(errno)};
+    return writeAndRename(t, bytes);
+}
+
+bool LocalFileStore::entryExists(const QString &path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool LocalFileStore::makeFolders(const QString &path)
+{
+    return QDir().mkpath(path);
+}
+
+} // namespace glimmet

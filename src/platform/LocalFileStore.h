@@ -1,0 +1,26 @@
+// The file store over the real file system (POSIX).
+//
+// Reading opens without blocking and reads only a regular file. Replacing
+// follows FileStore's contract: the target is resolved through symbolic
+// links, must be a regular file or a new name in an existing folder, and is
+// replaced by a temporary file "<name>.XXXXXX" in its folder that takes the
+// old file's permission bits (and owner and group where the process may)
+// before it is renamed over it. A file the process may not write is refused
+// even where the folder would allow the rename. When the folder refuses the
+// temporary file (no write permission there), a writable regular file is
+// written in place instead. System calls interrupted by a signal are retried.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace glimmet {
+
+class LocalFileStore : public FileStore {
+public:
+    std::unique_ptr<FileReader> openRead(const QString &path) override;
+    SaveResult replace(const QString &path, const QByteArray &bytes) override;
+    bool entryExists(const QString &path) override;
+    bool makeFolders(const QString &path) override;
+};
+
+} // namespace glimmet
