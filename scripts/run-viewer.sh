@@ -60,8 +60,10 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display number itself and writes it to the fifo.
+# -noreset keeps it from resetting (and refusing connections meanwhile)
+# whenever its last client leaves: a start racing such a reset aborts.
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" \
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/displayfd" \
     >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""

@@ -68,6 +68,20 @@ void CaptionControl::setCaption(const QString &c)
     notify(ChangedCaption);
 }
 
+void PageLabelModel::setCaption(const QString &c)
+{
+    gaps_.clear();
+    CaptionControl::setCaption(c);
+}
+
+void PageLabelModel::appendPage(const QString &text, const std::vector<PageGap> &gaps)
+{
+    const qsizetype offset = caption().size();
+    for (const PageGap &g : gaps)
+        gaps_.push_back({g.start + offset, g.end + offset, g.cell});
+    CaptionControl::setCaption(caption() + text);
+}
+
 void ScrollBar::setMax(int m)
 {
     max_ = m < 0 ? 0 : m;

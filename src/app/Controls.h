@@ -77,7 +77,7 @@ private:
 class CaptionControl : public Control {
 public:
     const QString &caption() const { return caption_; }
-    void setCaption(const QString &c);
+    virtual void setCaption(const QString &c);
 
 private:
     QString caption_;
@@ -86,6 +86,34 @@ private:
 using Label = CaptionControl;
 using Button = CaptionControl;
 using Frame = Control;
+
+// The gap a link button lies over on a page line: the blanks from `start`
+// up to `end` (0-based offsets into the page text, `end` excluded), and
+// `cell`, the character cell of the line at which its text goes on after
+// the gap (the length of the line's measure text after the link).
+struct PageGap {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype cell = 0;
+};
+
+// The page label: a label whose caption is the rendered page, with the gaps
+// of its lines with links kept beside it, so that a binding can draw each
+// line on its grid of character cells. The gaps describe the caption they
+// came with: setting the caption drops them, and appendPage() adds text
+// and its gaps together.
+class PageLabelModel : public CaptionControl {
+public:
+    void setCaption(const QString &c) override;
+    // Appends `text` to the caption; `gaps` count their offsets from the
+    // start of `text`, in order, each within one line of it.
+    void appendPage(const QString &text, const std::vector<PageGap> &gaps);
+    // The gaps of the caption, in order of their starts.
+    const std::vector<PageGap> &gaps() const { return gaps_; }
+
+private:
+    std::vector<PageGap> gaps_;
+};
 
 // Vertical scroll bar. The position stays within 0 and the maximum; lowering
 // the maximum below the position moves the position there. Every change of

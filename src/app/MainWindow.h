@@ -79,7 +79,7 @@ public:
     // The window and its controls, with their design values.
     WindowModel window;
     TextBox tb;
-    Label Label1; // the rendered page
+    PageLabelModel Label1; // the rendered page, with the gaps of its lines with links
     Label Label2; // the fixed-box view
     ScrollBar sb;
     Frame Frame1;

@@ -1,5 +1,6 @@
 #include "app/TextBox.h"
 
+#include "app/LetterCase.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -8,13 +9,6 @@
 namespace glimmet {
 
 namespace {
-
-inline char16_t upper(char16_t c)
-{
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
-    return QChar::toUpper(c);
-}
 
 int clampToInt(qint64 v, int lo, int hi)
 {
@@ -41,7 +35,7 @@ qint64 findIgnoringCase(QStringView text, QStringView what, qint64 start)
 
     std::vector<char16_t> needle(static_cast<size_t>(m));
     for (qint64 j = 0; j < m; ++j)
-        needle[size_t(j)] = upper(what[j].unicode());
+        needle[size_t(j)] = foldUpper(what[j].unicode());
     // border[j]: length of the longest proper border of needle[0..j].
     std::vector<qint64> border(static_cast<size_t>(m), 0);
     for (qint64 j = 1, k = 0; j < m; ++j) {
@@ -56,7 +50,7 @@ qint64 findIgnoringCase(QStringView text, QStringView what, qint64 start)
     const char16_t first = needle[0];
     qint64 matched = 0;
     for (qint64 i = start; i < n; ++i) {
-        const char16_t c = upper(h[i]);
+        const char16_t c = foldUpper(h[i]);
         if (matched == 0) {
             if (c != first)
                 continue;

@@ -118,7 +118,8 @@ private:
 };
 
 // Case-insensitive search of `what` in `text` from `start`, comparing each
-// code unit's simple upper-case form. Returns the 0-based position or -1.
+// code unit's simple upper-case form (foldUpper, app/LetterCase.h). Returns
+// the 0-based position or -1.
 qint64 findIgnoringCase(QStringView text, QStringView what, qint64 start);
 
 } // namespace glimmet

@@ -4,9 +4,11 @@
 // a time and hold no state. Positions in a guide line count from 1 in the
 // comments, as the reader's rules are stated; the code works on 0-based
 // QString indices. Texts are UTF-16 code units. Where letter case is ignored
-// each code unit is compared by its simple upper-case form (QChar::toUpper),
-// so no comparison changes a length.
+// each code unit is compared by its simple upper-case form (foldUpper of
+// app/LetterCase.h), so no comparison changes a length.
 #pragma once
+
+#include "app/LetterCase.h"
 
 #include <QString>
 #include <QStringView>
@@ -18,13 +20,6 @@ namespace glimmet::guide {
 // A node search gives up after this many read attempts (while the guard is on).
 constexpr int kSearchAttempts = 32760;
 
-// The simple upper-case form of one code unit.
-inline char16_t foldUpper(char16_t c)
-{
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
-    return QChar::toUpper(c);
-}
 // Whether `text` begins with `prefix`, letter case ignored. A text shorter
 // than the prefix never does; an empty prefix begins every text.
 bool startsWithIgnoringCase(QStringView text, QStringView prefix);

@@ -138,7 +138,9 @@ private:
             link.caption = label;
             link.left = float(kCharacterWidth * double(measure_));
             measure_ += L + 2;
+            const qsizetype gapStart = page_.text.size();
             page_.text.append(QString(14 * L / 5 + 1, QLatin1Char(' ')));
+            page_.gaps.push_back({gapStart, page_.text.size(), measure_});
             link.top = origin_ + kButtonHeight * float(page_.linecount);
             link.width = float(90 * L + 65);
             link.slotTop = qint32(std::nearbyint(link.top));
@@ -184,7 +186,7 @@ RenderedPage renderNode(TextStream *stream, float origin)
 
 void applyRenderedPage(MainWindow &w, const guide::RenderedPage &page)
 {
-    w.Label1.setCaption(w.Label1.caption() + page.text);
+    w.Label1.appendPage(page.text, page.gaps);
     for (size_t k = 0; k < page.links.size() && k < size_t(kLinkButtons); ++k) {
         const guide::PageLink &link = page.links[k];
         Button &button = w.CmdBtn[k];

@@ -12,6 +12,8 @@
 // tops are 32-bit, so every page line keeps its true top.
 #pragma once
 
+#include "app/Controls.h"
+
 #include <QString>
 
 #include <vector>
@@ -42,6 +44,10 @@ struct RenderedPage {
     qint16 linecount = 0;  // lines read, the end line included; stops at 32767
     qint16 linkcount = 0;  // links met, also those past the 160th; stops at 32767
     std::vector<PageLink> links; // buttons 0 .. min(linkcount, 160) - 1
+    // The gap of each link button, offsets into `text`: where the text of
+    // its page line goes on, in character cells, is the measure position
+    // after the link.
+    std::vector<PageGap> gaps;
 };
 
 // Renders a node from `stream`, which stands after the node's header line;
@@ -65,7 +71,7 @@ RenderedPage renderNode(TextStream *stream, float origin);
 } // namespace guide
 
 // Puts `page` into the window as the node's rendering does: appends its text
-// to Label1's caption, sets linecount and linkcount, and for each link k sets
+// and its gaps to Label1, sets linecount and linkcount, and for each link k sets
 // CmdBtn(k)'s caption, left, shown flag, height, top and width and fills
 // linkslots(k) with its target and top. Controls of links not on the page
 // are left as ClearContents left them.

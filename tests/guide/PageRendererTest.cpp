@@ -119,6 +119,49 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     caseName);
 
+// The gaps the page hands to the window with its text: where each button's
+// blanks lie, and the cell its line goes on at. Drawn on the character grid,
+// the text between two gaps then ends where the next button begins.
+TEST(PageGaps, LieUnderTheButtonsAndGiveTheCellAfterEach)
+{
+    const struct {
+        const char *name;
+        QStringList lines;
+        std::vector<PageGap> gaps;
+    } cases[] = {
+        {"OneLink", {QStringLiteral("Read the @{\"Intro\" LINK Intro} first.")}, {{8, 23, 15}}},
+        {"TwoLinks", {QStringLiteral("See @{\"A\" LINK a} and @{\"Bb\" LINK b}.")}, {{3, 6, 6}, {10, 16, 14}}},
+        {"SecondLine", {QStringLiteral("plain"), QStringLiteral("@{\"Go\" LINK there} on")}, {{6, 12, 4}}},
+        {"PlainLines", {QStringLiteral("plain"), QStringLiteral("@{b}bold")}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RenderedPage page = render(c.lines);
+        ASSERT_EQ(page.gaps.size(), c.gaps.size());
+        for (size_t k = 0; k < c.gaps.size(); ++k) {
+            const PageGap &got = page.gaps[k];
+            EXPECT_EQ(got.start, c.gaps[k].start) << k;
+            EXPECT_EQ(got.end, c.gaps[k].end) << k;
+            EXPECT_EQ(got.cell, c.gaps[k].cell) << k;
+            EXPECT_EQ(page.text.mid(got.start, got.end - got.start).trimmed(), QString()) << k;
+        }
+        // The text from one gap's end to the next gap, one cell a character,
+        // reaches the next button's left.
+        for (size_t k = 1; k < page.gaps.size(); ++k) {
+            const qsizetype cells = page.gaps[k - 1].cell + (page.gaps[k].start - page.gaps[k - 1].end);
+            EXPECT_EQ(page.links[k].left, float(kCharacterWidth * double(cells))) << k;
+        }
+    }
+}
+
+// A link past the 160th has no button: its label stands in the text and no
+// gap is made for it.
+TEST(PageGaps, OnePerButton)
+{
+    QStringList lines(170, QStringLiteral("@{\"x\" LINK y}"));
+    EXPECT_EQ(render(lines).gaps.size(), 160u);
+}
+
 TEST(NodeEnd, BareEndLineIsCountedNotShown)
 {
     const RenderedPage page = render({"one", "two", "three", "@endnode", "after"});

@@ -252,9 +252,11 @@ TEST(ControlBinding, PageLinesStandSixteenPixelsApart)
     PageLabel *page = d.window.pageLabel();
     ASSERT_EQ(page->lineCount(), 3);
     EXPECT_EQ(page->lineText(2), "Back to the start");
-    // The face's average character is near the 6.5 pixels the link
-    // buttons are placed by.
-    EXPECT_NEAR(QFontMetricsF(page->font()).averageCharWidth(), 6.5, 0.3);
+    // A fixed-pitch face whose advance is near the 6.5-pixel cells the
+    // link buttons are placed by.
+    const QFontMetricsF metrics(page->font());
+    EXPECT_NEAR(metrics.horizontalAdvance(QLatin1Char('m')), 6.5, 0.2);
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('m')));
 
     QImage image(300, 48, QImage::Format_RGB32);
     page->render(&image);

@@ -256,15 +256,37 @@ TEST(ScriptNumbers, TwipsAreWholeNumbersOrShortestDecimals)
         QStringLiteral("resize 100 200.5"),
         QStringLiteral("move -15 0.1"),
         QStringLiteral("state"),
-        QStringLiteral("resize -1 300"), // refused: the window keeps its size
-        QStringLiteral("state"),
     }));
     ASSERT_TRUE(endedCleanly(out));
-    ASSERT_EQ(out.lines.size(), 2);
+    ASSERT_EQ(out.lines.size(), 1);
     const QByteArray window = R"("window": {"left": -15, "top": 0.1, "width": 220, "height": 920.5, )"
                               R"("scalewidth": 100, "scaleheight": 200.5})";
     EXPECT_TRUE(out.lines[0].contains(window)) << out.lines[0].left(400).constData();
-    EXPECT_TRUE(out.lines[1].contains(window)) << out.lines[1].left(400).constData();
+}
+
+// Fault guarded: a negative width or height refused the whole resize, so the
+// other, valid size was lost.
+TEST(ScriptResize, SetsTheWidthAndThenTheHeightEachOnItsOwn)
+{
+    const struct {
+        const char *resize;
+        int scaleWidth, scaleHeight;
+    } cases[] = {
+        {"resize 3000 2000", 3000, 2000},
+        {"resize -1 2000", 9000, 2000},
+        {"resize 3000 -0.5", 3000, 6000},
+        {"resize -1 -1", 9000, 6000},
+        {"resize 0 0", 0, 0},
+    };
+    for (const auto &c : cases) {
+        const ScriptOutput out = runScript(script({QStringLiteral("start"), QStringLiteral("resize 9000 6000"),
+                                                   QString::fromUtf8(c.resize), QStringLiteral("state")}));
+        ASSERT_TRUE(endedCleanly(out)) << c.resize;
+        ASSERT_EQ(out.lines.size(), 1) << c.resize;
+        const QJsonObject window = member(out.object(0), "window");
+        EXPECT_EQ(window.value(QLatin1String("scalewidth")).toDouble(), c.scaleWidth) << c.resize;
+        EXPECT_EQ(window.value(QLatin1String("scaleheight")).toDouble(), c.scaleHeight) << c.resize;
+    }
 }
 
 TEST(ScriptText, ControlAndAstralCharactersSurviveTheStateLine)
@@ -351,17 +373,21 @@ TEST(ScriptFindDialog, ItsActionsNeedTheDialogOpen)
     Scratch dir;
     const QString doc = dir.write(QStringLiteral("doc.txt"), "Hello world\n");
     const QStringList closed = {QStringLiteral("type x"), QStringLiteral("findbutton"), QStringLiteral("findcancel"),
-                                QStringLiteral("key search 13"), QStringLiteral("close find")};
+                                QStringLiteral("key search 13")};
     QStringList lines = {QStringLiteral("start ") + doc};
     lines += closed;
-    lines += {QStringLiteral("close about"), QStringLiteral("close help")};
+    // A window that is not open has no close box: closing it does nothing
+    // and is no error.
+    lines += {QStringLiteral("close find"), QStringLiteral("close about"), QStringLiteral("close help"),
+              QStringLiteral("state")};
     const ScriptOutput out = runScript(script(lines));
     ASSERT_TRUE(endedCleanly(out));
-    ASSERT_EQ(out.lines.size(), closed.size() + 2);
+    ASSERT_EQ(out.lines.size(), closed.size() + 1);
     for (int i = 0; i < closed.size(); ++i)
         EXPECT_EQ(errorText(out, i), QStringLiteral("line %1: the Find dialog is not open: %2").arg(i + 2).arg(closed[i]));
-    EXPECT_TRUE(errorText(out, closed.size()).contains(QStringLiteral("the About window is not open")));
-    EXPECT_TRUE(errorText(out, closed.size() + 1).contains(QStringLiteral("the Help window is not open")));
+    const QJsonObject windows = member(out.object(closed.size()), "windows");
+    for (const char *name : {"find", "about", "help"})
+        EXPECT_FALSE(windows.value(QLatin1String(name)).toBool()) << name;
 
     // Each way of closing the open dialog.
     for (const char *closer : {"findcancel", "close find", "key search 13", "findbutton"}) {

@@ -214,8 +214,12 @@ Step parsePlacement(const QString &action, const QString &arg)
         return Step::invalid(resize ? QStringLiteral("resize needs W H in twips")
                                     : QStringLiteral("move needs L T in twips"));
     const float x = *a, y = *b;
-    if (resize) // a negative size is refused by the window
-        return Step::onWindow([x, y](MainWindow &w) { w.window.setScaleSize(x, y); });
+    if (resize) // the width and then the height, each on its own: a negative one is refused
+        return Step::onWindow([x, y](MainWindow &w) {
+            const float width = x < 0 ? w.window.scaleWidth() : x;
+            const float height = y < 0 ? w.window.scaleHeight() : y;
+            w.window.setScaleSize(width, height); // the resize handler runs once, if the size changed
+        });
     return Step::onWindow([x, y](MainWindow &w) {
         w.window.setLeft(x);
         w.window.setTop(y);
@@ -363,19 +367,27 @@ Step parseFindButton(const QString &action, const QString &arg)
     return Step::whileFindOpen([](MainWindow &w) { w.findCancelClick(); });
 }
 
-// close main|find|about|help: a window's close box.
+// close main|find|about|help: a window's close box. A window that is not
+// open has no close box to click: nothing happens.
 Step parseClose(const QString &, const QString &arg)
 {
     if (arg == u"main")
         return Step::onWindow([](MainWindow &w) { w.unload(); });
     if (arg == u"find")
-        return Step::whileFindOpen([](MainWindow &w) { w.findClosed(); });
+        return Step::onWindow([](MainWindow &w) {
+            if (w.findDialog.open)
+                w.findClosed();
+        });
     if (arg == u"about")
-        return Step::whileOpen([](const MainWindow &w) { return w.aboutWindow.open; },
-                               "the About window is not open", [](MainWindow &w) { w.aboutClosed(); });
+        return Step::onWindow([](MainWindow &w) {
+            if (w.aboutWindow.open)
+                w.aboutClosed();
+        });
     if (arg == u"help")
-        return Step::whileOpen([](const MainWindow &w) { return w.helpWindow.open; },
-                               "the Help window is not open", [](MainWindow &w) { w.helpClosed(); });
+        return Step::onWindow([](MainWindow &w) {
+            if (w.helpWindow.open)
+                w.helpClosed();
+        });
     return Step::invalid(QStringLiteral("close needs main, find, about or help"));
 }
 

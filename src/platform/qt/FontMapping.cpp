@@ -45,7 +45,9 @@ QFont textBoxFont(const FontModel &font)
 
 QFont pageFont()
 {
-    return face(QStringLiteral("DejaVu Sans"), QFont::SansSerif, 13);
+    QFont f = face(QStringLiteral("DejaVu Sans Mono"), QFont::Monospace, 11);
+    f.setFixedPitch(true);
+    return f;
 }
 
 QFont linkButtonFont()
@@ -55,7 +57,7 @@ QFont linkButtonFont()
 
 QFont navButtonFont()
 {
-    return pageFont();
+    return face(QStringLiteral("DejaVu Sans"), QFont::SansSerif, 13);
 }
 
 } // namespace glimmet::qt

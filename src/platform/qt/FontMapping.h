@@ -27,8 +27,8 @@ inline bool showsDosGlyphs(const FontModel &font)
 }
 
 // The faces of the guide view and the tool windows, named once.
-QFont pageFont();        // the page text: 9.75 points, ~13 pixels
+QFont pageFont();        // the page text: a fixed-pitch face, 11 pixels (PageLabel.h)
 QFont linkButtonFont();  // link buttons: a small serif face, 6.75 points
-QFont navButtonFont();   // Main, Back, Forward: as the page
+QFont navButtonFont();   // Main, Back, Forward: a sans-serif face, ~13 pixels
 
 } // namespace glimmet::qt

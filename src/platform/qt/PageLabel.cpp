@@ -2,17 +2,33 @@
 
 #include "platform/qt/ControlBinding.h"
 #include "platform/qt/FontMapping.h"
+#include "platform/qt/Twips.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace glimmet::qt {
 
-PageLabel::PageLabel(Label &model, QWidget *parent) : QWidget(parent), model_(model)
+namespace {
+
+// Characters that put no ink in their cell.
+bool isBlank(char16_t c)
+{
+    return c <= 0x20 || c == 0x7F;
+}
+
+} // namespace
+
+PageLabel::PageLabel(PageLabelModel &model, QWidget *parent) : QWidget(parent), model_(model)
 {
     setFont(pageFont());
+    rawFont_ = QRawFont::fromFont(font());
     model_.setObserver([this](unsigned flags) { modelChanged(flags); });
     modelChanged(kAllControlFlags | ChangedCaption);
 }
@@ -28,7 +44,32 @@ void PageLabel::modelChanged(unsigned flags)
         stale_ = true;
         update();
     }
-    applyControl(model_, this, flags);
+    if (flags & ChangedGeometry)
+        placeWidget();
+    applyControl(model_, this, flags & ~unsigned(ChangedGeometry));
+}
+
+// The model's rectangle, reaching left to the parent's edge when it stands
+// to the right of it: cell 0 begins there.
+void PageLabel::placeWidget()
+{
+    QRect r = toPixelRect(model_.left(), model_.top(), model_.width(), model_.height());
+    if (r.left() > 0)
+        r.setLeft(0);
+    if (geometry() != r)
+        setGeometry(r);
+}
+
+qreal PageLabel::cellX(qsizetype cell) const
+{
+    return kCellPixels * qreal(cell) - qreal(x());
+}
+
+void PageLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        rawFont_ = QRawFont::fromFont(font());
+    QWidget::changeEvent(event);
 }
 
 void PageLabel::splitLines()
@@ -37,6 +78,7 @@ void PageLabel::splitLines()
         return;
     stale_ = false;
     text_ = model_.caption();
+    gaps_ = model_.gaps();
     starts_.clear();
     if (text_.isEmpty())
         return;
@@ -53,16 +95,21 @@ int PageLabel::lineCount()
     return int(starts_.size());
 }
 
+QStringView PageLabel::lineView(int k) const
+{
+    const qsizetype start = starts_[size_t(k)];
+    qsizetype end = text_.indexOf(QLatin1Char('\n'), start);
+    if (end < 0)
+        end = text_.size();
+    return QStringView(text_).mid(start, end - start);
+}
+
 QString PageLabel::lineText(int k)
 {
     splitLines();
     if (k < 0 || size_t(k) >= starts_.size())
         return QString();
-    const qsizetype start = starts_[size_t(k)];
-    qsizetype end = text_.indexOf(QLatin1Char('\n'), start);
-    if (end < 0)
-        end = text_.size();
-    return text_.mid(start, end - start);
+    return lineView(k).toString();
 }
 
 void PageLabel::paintEvent(QPaintEvent *event)
@@ -72,14 +119,66 @@ void PageLabel::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
+    // The face's line centred in the 16-pixel page line, on a whole pixel.
+    const QFontMetricsF metrics(font());
+    const qreal baseline = std::round((kLinePixels - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent());
     const QRect area = event->rect();
     const int first = std::max(0, area.top() / kLinePixels);
     const int last = std::min(int(starts_.size()) - 1, area.bottom() / kLinePixels);
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs;
-    for (int k = first; k <= last; ++k) {
-        const QRect line(0, k * kLinePixels, width(), kLinePixels);
-        painter.drawText(line, flags, lineText(k));
+    for (int k = first; k <= last; ++k)
+        paintLine(painter, k, qreal(k * kLinePixels) + baseline);
+}
+
+// One line, character by character into its cells; the glyphs of the page
+// face go out as one run, others are drawn one by one in a face that has them.
+void PageLabel::paintLine(QPainter &painter, int k, qreal baseline)
+{
+    const QStringView line = lineView(k);
+    const qsizetype lineStart = starts_[size_t(k)];
+    const qsizetype lineEnd = lineStart + line.size();
+    auto gap = std::lower_bound(gaps_.begin(), gaps_.end(), lineStart,
+                                [](const PageGap &g, qsizetype pos) { return g.start < pos; });
+    auto inLine = [&](std::vector<PageGap>::const_iterator g) { return g != gaps_.end() && g->start < lineEnd; };
+    const bool hasLinks = inLine(gap);
+
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    qsizetype cell = 0;
+    for (qsizetype i = 0; i < line.size();) {
+        if (inLine(gap) && lineStart + i >= gap->start) {
+            i = std::max(i, gap->end - lineStart);
+            cell = gap->cell;
+            ++gap;
+            continue;
+        }
+        const char16_t c = line[i].unicode();
+        const qsizetype units = QChar::isHighSurrogate(c) && i + 1 < line.size() && line[i + 1].isLowSurrogate() ? 2 : 1;
+        if (c == '\t' && !hasLinks) {
+            cell = (cell / 8 + 1) * 8;
+            ++i;
+            continue;
+        }
+        if (!isBlank(c)) {
+            const QPointF at(cellX(cell), baseline);
+            quint32 glyph[2] = {0, 0};
+            int count = 2;
+            if (rawFont_.glyphIndexesForChars(line.data() + i, int(units), glyph, &count) && count == 1 && glyph[0] != 0) {
+                glyphs.append(glyph[0]);
+                positions.append(at);
+            } else {
+                painter.drawText(at, line.mid(i, units).toString());
+            }
+        }
+        cell += units;
+        i += units;
     }
+    if (glyphs.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(rawFont_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
 } // namespace glimmet::qt

@@ -1,0 +1,26 @@
+// Letter case as the viewer ignores it: one function for the text box's find
+// and for every case-blind comparison of the guide reader (commands, "LINK",
+// "@ENDNODE", node references, the ".guide" ending).
+//
+// Each UTF-16 code unit is compared by its simple upper-case form, one code
+// unit for one, so no comparison changes a length. QChar::toUpper leaves a
+// character unchanged when its full upper case is two letters; for 27 of them
+// the simple upper case is one letter all the same (the Greek letters with
+// ypogegrammeni, U+1F80-1FA7 and U+1FB3, U+1FC3, U+1FF3), and this function
+// gives it, so that "U+1FBC" and "U+1FB3" match as other letter pairs do.
+#pragma once
+
+namespace glimmet {
+
+char16_t upperCaseBeyondAscii(char16_t c);
+
+// The simple upper-case form of one code unit. A surrogate half, and any
+// code unit without an upper-case form of one unit, is returned unchanged.
+inline char16_t foldUpper(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
+    return upperCaseBeyondAscii(c);
+}
+
+} // namespace glimmet
