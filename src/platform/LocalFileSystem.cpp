@@ -1,6 +1,10 @@
 #include "platform/LocalFileSystem.h"
 
+#include "platform/NativePath.h"
 #include "platform/TextFile.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace glimmet {
 
@@ -47,6 +51,30 @@ std::unique_ptr<TextStream> LocalFileSystem::openTextFile(const QString &path)
     if (!decoded)
         return nullptr;
     return std::make_unique<DecodedTextStream>(std::move(decoded->text));
+}
+
+bool LocalFileSystem::entryExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat st {};
+    return ::stat(NativePath::encode(path).constData(), &st) == 0;
+}
+
+QStringList LocalFileSystem::folderNames(const QString &folder)
+{
+    const QByteArray native = folder.isEmpty() ? QByteArray(".") : NativePath::encode(folder);
+    DIR *dir = ::opendir(native.constData());
+    if (!dir)
+        return {};
+    QStringList names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(NativePath::decode(name));
+    }
+    ::closedir(dir);
+    return names;
 }
 
 } // namespace glimmet

@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include "platform/NativePath.h"
+
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -59,15 +61,15 @@ bool isRegularFile(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    const QFileInfo info(path);
-    return info.exists() && info.isFile();
+    struct stat st {};
+    return ::stat(NativePath::encode(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::optional<QByteArray> readRegularFile(const QString &path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativePath::encode(path);
     // Non-blocking open, so that a FIFO or device cannot block; then only a
     // regular file is read.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

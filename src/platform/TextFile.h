@@ -2,7 +2,8 @@
 //
 // Reading: only regular files (after following symbolic links) are read; a
 // directory, device, FIFO or socket fails like a missing file, so no path can
-// block the program. The bytes are decoded as UTF-8 when they are valid UTF-8
+// block the program. A path is asked for under its UTF-8 bytes, else its
+// Latin-1 bytes (NativePath). The bytes are decoded as UTF-8 when they are valid UTF-8
 // (a leading byte-order mark is dropped and remembered), otherwise as
 // Windows-1252, whose five undefined bytes 0x81 0x8D 0x8F 0x90 0x9D become
 // U+0081 U+008D U+008F U+0090 U+009D: every byte sequence decodes. Line ends
