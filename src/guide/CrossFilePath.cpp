@@ -28,12 +28,10 @@ std::optional<QString> parentFolder(const QString &folder)
     return inner.left(slash + 1).toString();
 }
 
-// The name in `names` that equals `wanted` with letter case ignored: the
-// exact one, else the first in sorted order.
+// The first name in sorted order among `names` that equals `wanted` with
+// letter case ignored.
 std::optional<QString> matchingName(QStringList names, const QString &wanted)
 {
-    if (names.contains(wanted))
-        return wanted;
     std::sort(names.begin(), names.end());
     for (const QString &name : names) {
         if (equalsIgnoringCase(name, wanted))
@@ -42,8 +40,8 @@ std::optional<QString> matchingName(QStringList names, const QString &wanted)
     return std::nullopt;
 }
 
-// `relative` under `folder`, folder by folder; where the exact name is
-// missing, the matching name in another letter case.
+// `relative` under `folder`, folder by folder: the exact name where
+// something stands under it, else the matching name in another letter case.
 std::optional<QString> findIgnoringCase(FileSystem &files, const QString &folder, QStringView relative)
 {
     const QList<QStringView> parts = relative.split(u'/', Qt::SkipEmptyParts);

@@ -59,11 +59,13 @@ std::unique_ptr<QFile> openFile(const QString &path)
     const QByteArray native = encode(path);
     if (native.isEmpty())
         return nullptr;
+    auto file = std::make_unique<QFile>(path);
+    if (native == path.toUtf8())
+        return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
     // Non-blocking, so that a FIFO cannot hold the program up.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    auto file = std::make_unique<QFile>(path);
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return nullptr;

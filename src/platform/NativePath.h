@@ -29,9 +29,10 @@ QString decode(QByteArrayView bytes);
 QByteArray encode(const QString &path);
 
 // `path` opened read-only through its encoded bytes, or null when it cannot
-// be opened. A file found under its UTF-8 bytes keeps its name (Qt readers
-// then see its suffix); one found under Latin-1 bytes is opened on its file
-// descriptor and has no name. The caller owns the file.
+// be opened. A file found under its UTF-8 bytes is opened by its name, as Qt
+// opens it, and keeps that name (readers then see its suffix); one found
+// under Latin-1 bytes is opened on a file descriptor and has no name (readers
+// then tell its format by its content alone). The caller owns the file.
 std::unique_ptr<QFile> openFile(const QString &path);
 
 } // namespace glimmet::NativePath
