@@ -1,15 +1,15 @@
 // The cross-file view finding the file a link names as Amiga authors wrote
 // it: another letter case, "/" for the parent folder, volume and assign
-// names, Latin-1 file names. Each case clicks its way (ReadSelLink) from a
-// guide five folders deep in a small tree made on disk at test time.
+// names, Latin-1 file names. Each case follows a reference to another file,
+// as a link click does (ReadSelLink), from a guide five folders deep in a
+// small tree made on disk at test time.
 #include "guide/GuideViewer.h"
 #include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <cstdio>
+#include <fstream>
 
 #include <ftw.h>
 #include <sys/stat.h>
@@ -50,9 +50,8 @@ void putFile(const QByteArray &native, const QByteArray &bytes)
 // names that are not UTF-8).
 void removeTree(const QByteArray &native)
 {
-    ::nftw(
-        native.constData(), [](const char *path, const struct stat *, int, FTW *) { return ::remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
+    const auto remove = [](const char *path, const struct stat *, int, FTW *) { return ::remove(path); };
+    ::nftw(native.constData(), remove, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 class LinkTree : public ::testing::Test {
@@ -104,13 +103,13 @@ TEST_P(FindsTheNamedFile, ShowsItOrSaysItDoesNotExist)
     const QString docfile = c.found ? root + QString::fromUtf8(c.found) : asBuilt;
     EXPECT_EQ(w.state.docfile, docfile);
     EXPECT_EQ(w.state.nodename, link);
-    EXPECT_EQ(w.window.caption(), QStringLiteral("Glimmet v1.4 - [") + docfile
-                                      + QStringLiteral("] - Created by: Tarquel - [ ") + link + QStringLiteral(" ]"));
+    EXPECT_EQ(w.window.caption(),
+              QStringLiteral("Glimmet v1.4 - [%1] - Created by: Tarquel - [ %2 ]").arg(docfile, link));
     if (c.found) {
         EXPECT_TRUE(g.takeMessages().isEmpty());
-        // The file read is the one that line names, whatever its bytes.
-        EXPECT_EQ(w.Label1.caption(), QStringLiteral("This is ") + QString::fromUtf8(c.found).replace(QStringLiteral("//"), QStringLiteral("/"))
-                                          + QLatin1Char('\n'));
+        // The file read is the one its line names, whatever its bytes.
+        const QString onDisk = QString::fromUtf8(c.found).replace(QStringLiteral("//"), QStringLiteral("/"));
+        EXPECT_EQ(w.Label1.caption(), QStringLiteral("This is %1\n").arg(onDisk));
     } else {
         EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("File does not exist: ") + asBuilt});
         EXPECT_EQ(w.Label1.caption(), QStringLiteral("The start page\n"));
@@ -162,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P(Latin1Name, FindsTheNamedFile, ::testing::Values(
 class ListingFileSystem : public FileSystem {
 public:
     bool fileExists(const QString &path) override { return real_.fileExists(path); }
-    std::unique_ptr<TextStream> openTextFile(const QString &path) override { return real_.openTextFile(path); }
+    std::unique_ptr<TextStream> openTextFile(const QString &path) override
+    {
+        return real_.openTextFile(path);
+    }
     bool entryExists(const QString &path) override { return real_.entryExists(path); }
     QStringList folderNames(const QString &folder) override
     {
@@ -220,7 +222,7 @@ TEST_F(Latin1Document, TextOpens)
     const QString path = put("Notiz-\xE4.txt", "Notiz\n");
     g.v.start(path);
     EXPECT_EQ(g.w().tb.text(), QStringLiteral("Notiz\n"));
-    EXPECT_EQ(g.w().window.caption(), QStringLiteral("Glimmet v1.4 - [") + path + QStringLiteral("] - Created by: Tarquel"));
+    EXPECT_EQ(g.w().window.caption(), QStringLiteral("Glimmet v1.4 - [%1] - Created by: Tarquel").arg(path));
     EXPECT_TRUE(path.contains(QStringLiteral("Hilfe-f\u00fcr/Notiz-\u00e4.txt")));
 }
 
