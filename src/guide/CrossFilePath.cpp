@@ -5,8 +5,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
-
 namespace glimmet::guide {
 
 namespace {
@@ -28,16 +26,16 @@ std::optional<QString> parentFolder(const QString &folder)
     return inner.left(slash + 1).toString();
 }
 
-// The first name in sorted order among `names` that equals `wanted` with
-// letter case ignored.
-std::optional<QString> matchingName(QStringList names, const QString &wanted)
+// The first name in sorted (code unit) order among `names` that equals
+// `wanted` with letter case ignored.
+std::optional<QString> matchingName(const QStringList &names, const QString &wanted)
 {
-    std::sort(names.begin(), names.end());
+    std::optional<QString> first;
     for (const QString &name : names) {
-        if (equalsIgnoringCase(name, wanted))
-            return name;
+        if (equalsIgnoringCase(name, wanted) && (!first || name < *first))
+            first = name;
     }
-    return std::nullopt;
+    return first;
 }
 
 // `relative` under `folder`, folder by folder: the exact name where

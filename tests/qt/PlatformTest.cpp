@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 namespace glimmet::qt::test {
 namespace {
 
@@ -136,6 +139,41 @@ TEST(PictureLoader, DecodesRegularPictureFilesOnly)
             EXPECT_EQ(picture->animated(), r.animated);
             EXPECT_EQ(picture->path(), r.path);
         }
+    }
+}
+
+// Pictures whose names are Latin-1 bytes, as Amiga archives unpack them,
+// load under those bytes; the format is then told by the content alone.
+TEST(PictureLoader, DecodesPicturesWithLatin1Names)
+{
+    Scratch scratch;
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray cursor = encoded(image.convertToFormat(QImage::Format_ARGB32), "ico");
+    ASSERT_GT(cursor.size(), 6);
+    cursor[2] = 2;
+    const struct {
+        QByteArray name;
+        QByteArray bytes;
+        QSize size;
+        bool animated;
+    } rows[] = {
+        {"Bild-\xE4.bmp", encoded(image, "bmp"), QSize(4, 3), false},
+        {"Zeiger-\xE4.cur", cursor, QSize(4, 3), false},
+        {"Film-\xE4.gif", QByteArray(reinterpret_cast<const char *>(kAnimatedGif), sizeof kAnimatedGif), QSize(2, 2),
+         true},
+    };
+    for (const auto &r : rows) {
+        const QByteArray native = QFile::encodeName(scratch.folder()) + '/' + r.name;
+        std::ofstream(native.constData(), std::ios::binary).write(r.bytes.constData(), r.bytes.size());
+        const QString path = QString::fromLatin1(native);
+        SCOPED_TRACE(path.toStdString());
+        const auto picture = std::dynamic_pointer_cast<const QtPicture>(loadPicture(path));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->image().size(), r.size);
+        EXPECT_EQ(picture->animated(), r.animated);
+        EXPECT_EQ(picture->path(), path);
+        std::remove(native.constData());
     }
 }
 
