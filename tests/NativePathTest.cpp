@@ -75,6 +75,23 @@ TEST(Encode, Utf8FirstThenLatin1)
         ::unlink((dir + name).constData());
 }
 
+// A folder's names come back decoded, each by its own bytes.
+TEST(FolderNames, DecodeEachNameAndLeaveOutDotEntries)
+{
+    test::Scratch s;
+    const QByteArray dir = QFile::encodeName(s.folder()) + '/';
+    touch(dir + "f\xFCr");
+    touch(dir + "\xC3\xBC" "ber");
+    QStringList names = NativePath::folderNames(s.folder());
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("f\u00fcr"), QStringLiteral("\u00fcber")}));
+    EXPECT_TRUE(NativePath::exists(s.folder()));
+    EXPECT_TRUE(NativePath::exists(s.folder() + QStringLiteral("/f\u00fcr")));
+    EXPECT_TRUE(NativePath::folderNames(s.folder() + QStringLiteral("/none")).isEmpty());
+    for (const char *name : {"f\xFCr", "\xC3\xBC" "ber"})
+        ::unlink((dir + name).constData());
+}
+
 // A file opens under either form; one found under its UTF-8 bytes keeps its
 // name, so a Qt reader given it sees the suffix as when it opens the path.
 TEST(OpenFile, ReadsTheFileUnderEitherForm)

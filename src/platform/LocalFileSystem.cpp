@@ -3,9 +3,6 @@
 #include "platform/NativePath.h"
 #include "platform/TextFile.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 namespace glimmet {
 
 namespace {
@@ -55,26 +52,12 @@ std::unique_ptr<TextStream> LocalFileSystem::openTextFile(const QString &path)
 
 bool LocalFileSystem::entryExists(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    struct stat st {};
-    return ::stat(NativePath::encode(path).constData(), &st) == 0;
+    return NativePath::exists(path);
 }
 
 QStringList LocalFileSystem::folderNames(const QString &folder)
 {
-    const QByteArray native = folder.isEmpty() ? QByteArray(".") : NativePath::encode(folder);
-    DIR *dir = ::opendir(native.constData());
-    if (!dir)
-        return {};
-    QStringList names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArrayView name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(NativePath::decode(name));
-    }
-    ::closedir(dir);
-    return names;
+    return NativePath::folderNames(folder);
 }
 
 } // namespace glimmet

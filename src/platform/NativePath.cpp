@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +53,27 @@ QByteArray encode(const QString &path)
     if (latin1 && *latin1 != utf8 && existsUnder(*latin1))
         return *latin1;
     return utf8;
+}
+
+bool exists(const QString &path)
+{
+    return !path.isEmpty() && existsUnder(encode(path));
+}
+
+QStringList folderNames(const QString &folder)
+{
+    const QByteArray native = folder.isEmpty() ? QByteArray(".") : encode(folder);
+    DIR *dir = ::opendir(native.constData());
+    if (!dir)
+        return {};
+    QStringList names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(decode(name));
+    }
+    ::closedir(dir);
+    return names;
 }
 
 std::unique_ptr<QFile> openFile(const QString &path)

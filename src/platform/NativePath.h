@@ -14,6 +14,7 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -27,6 +28,15 @@ QString decode(QByteArrayView bytes);
 // exists under them, every character fits in Latin-1 and something exists
 // under the Latin-1 bytes. Empty for an empty path.
 QByteArray encode(const QString &path);
+
+// Whether anything (a file, a folder, any other entry) stands at `path`,
+// links followed.
+bool exists(const QString &path);
+
+// The names in `folder` ("" is the current folder), each decoded as above,
+// without "." and "..", in the order the system gives; empty when the
+// folder cannot be listed.
+QStringList folderNames(const QString &folder);
 
 // `path` opened read-only through its encoded bytes, or null when it cannot
 // be opened. A file found under its UTF-8 bytes is opened by its name, as Qt

@@ -58,9 +58,10 @@ public:
     // Null when the file cannot be opened for reading.
     virtual std::unique_ptr<TextStream> openTextFile(const QString &path) = 0;
 
-    // What the viewer needs to find a file that a guide names in another
-    // letter case. A file system that cannot list folders keeps these
-    // defaults, and then only names as written are found.
+    // The two asks that find a file a guide names in another letter case.
+    // A file system that cannot list folders keeps these defaults: then
+    // only names as written are found.
+    //
     // Whether anything (a file, a folder, any other entry) stands at `path`.
     virtual bool entryExists(const QString &path) { return fileExists(path); }
     // The names in `folder` ("" is the current folder), without "." and "..",
