@@ -71,6 +71,9 @@ TEST(Encode, Utf8FirstThenLatin1)
     for (const auto &c : cases)
         EXPECT_EQ(NativePath::encode(folder + c.name), dir + c.bytes) << c.name.toStdString();
     EXPECT_TRUE(NativePath::encode(QString()).isEmpty());
+    // Fault guarded: a name with a NUL in it must not stand for the name
+    // before the NUL.
+    EXPECT_TRUE(NativePath::encode(folder + QStringLiteral("only-\u00e4") + QChar(0) + QStringLiteral("x")).isEmpty());
     for (const char *name : {"only-\xE4", "both-\xE4", "both-\xC3\xA4"})
         ::unlink((dir + name).constData());
 }

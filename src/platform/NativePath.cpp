@@ -46,6 +46,9 @@ QString decode(QByteArrayView bytes)
 
 QByteArray encode(const QString &path)
 {
+    // The system would read a name only up to its first NUL.
+    if (path.contains(QChar(0)))
+        return QByteArray();
     QByteArray utf8 = path.toUtf8();
     if (utf8.isEmpty() || existsUnder(utf8))
         return utf8;

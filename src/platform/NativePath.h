@@ -7,7 +7,7 @@
 // as Latin-1, and a path is asked for under its UTF-8 bytes first; when
 // nothing stands there and every character of it fits in Latin-1, under its
 // Latin-1 bytes. A path read from Latin-1 bytes thus finds its file again,
-// and so does every path built on its folder.
+// and so does a path built on its folder from names that fit in Latin-1.
 #pragma once
 
 #include <QByteArray>
@@ -26,7 +26,8 @@ QString decode(QByteArrayView bytes);
 
 // The bytes to ask the system for `path`: its UTF-8 bytes, unless nothing
 // exists under them, every character fits in Latin-1 and something exists
-// under the Latin-1 bytes. Empty for an empty path.
+// under the Latin-1 bytes. Empty (a name no file has) for an empty path
+// and for one that holds a NUL character, which the system would cut off.
 QByteArray encode(const QString &path);
 
 // Whether anything (a file, a folder, any other entry) stands at `path`,
