@@ -402,8 +402,14 @@ def check_cross_file(display, program, scratch, artifacts):
 
 
 def check_command_line(display, program, scratch, artifacts):
-    """Every argument is the program's: "-reverse" (a Qt option) names the
-    file "-reverse"; a Latin-1 file name opens and is shown decoded."""
+    """Every argument is the program's: "-reverse" (a Qt option) is the
+    document path, whether or not a file of that name exists; a Latin-1 file
+    name opens and is shown decoded."""
+    viewer = Viewer(display, program, scratch).start("-reverse")
+    try:
+        viewer.wait_title("Glimmet v1.4 - [-reverse] - Created by: Tarquel")
+    finally:
+        viewer.stop()
     cases = [(b"-reverse", "-reverse", "Reverse is a file name."),
              (os.fsencode(scratch) + b"/Notiz-\xe4.txt", scratch + "/Notiz-\u00e4.txt",
               "Eine Notiz.")]
