@@ -1,6 +1,7 @@
 // The desktop platform's services: file filters, printing, the program's
-// folder and the picture loader.
+// folder, the picture loader and the playing of an animation.
 #include "platform/qt/FileFilter.h"
+#include "platform/qt/PictureView.h"
 #include "platform/qt/QtPicture.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/TextPrinter.h"
@@ -175,6 +176,23 @@ TEST(PictureLoader, DecodesPicturesWithLatin1Names)
         EXPECT_EQ(picture->path(), path);
         std::remove(native.constData());
     }
+}
+
+// The picture control plays an animation from the file's own bytes, also
+// when its name is Latin-1.
+TEST(PictureImageTest, PlaysAnAnimationWithALatin1Name)
+{
+    Scratch scratch;
+    const QByteArray native = QFile::encodeName(scratch.folder()) + "/Film-\xE4.gif";
+    std::ofstream(native.constData(), std::ios::binary)
+        .write(reinterpret_cast<const char *>(kAnimatedGif), sizeof kAnimatedGif);
+    ImageControl model;
+    model.setPicture(loadPicture(QString::fromLatin1(native)));
+    ASSERT_TRUE(model.picture());
+    PictureImage view(model, nullptr);
+    EXPECT_TRUE(view.animating());
+    EXPECT_EQ(view.currentImage().size(), QSize(2, 2));
+    std::remove(native.constData());
 }
 
 } // namespace
