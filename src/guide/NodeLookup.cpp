@@ -1,6 +1,7 @@
 #include "guide/NodeLookup.h"
 
 #include "app/MainWindow.h"
+#include "guide/CrossFilePath.h"
 #include "guide/GuideFormat.h"
 #include "guide/PageRenderer.h"
 
@@ -59,6 +60,16 @@ void giveUp(MainWindow &w)
     // Only releases the file: nothing reads this stream again.
     if (w.state.guidestream)
         w.state.guidestream->close();
+}
+
+// A docfile that names no file becomes the file its name finds by the
+// cross-file rules (CrossFilePath), when there is one.
+void findOtherFile(MainWindow &w, const QString &name)
+{
+    if (!w.state.fso || fileExists(w, w.state.docfile))
+        return;
+    if (std::optional<QString> found = guide::findNamedFile(w.platform.files, w.state.guidedir, name))
+        w.state.docfile = *found;
 }
 
 // Another file, shown whole: its non-empty lines, one page line each.
@@ -124,6 +135,7 @@ void readSelLink(MainWindow &w)
     if (cross.named) {
         w.state.docfile = w.state.guidedir + cross.name;
         w.state.nodename = cross.name;
+        findOtherFile(w, cross.name);
     }
     if (cross.crossFile)
         showOtherFile(w);

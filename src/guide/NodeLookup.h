@@ -1,5 +1,8 @@
 // ReadSelLink: shows the history's current entry, a node of the open guide
-// or, for a reference that holds "/", another file as plain text.
+// or, for a reference that holds "/", another file as plain text. That file
+// is guidedir followed by the name the reference gives; when no file stands
+// there, the file that name finds by the cross-file rules of CrossFilePath
+// (letter case, parent folders, volume names), which docfile then holds.
 //
 // Every run opens the file anew through the platform's file-system object
 // and reads it from its first line. A node is found by the first line that

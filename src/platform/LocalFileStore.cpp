@@ -1,4 +1,5 @@
 #include "platform/LocalFileStore.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +97,7 @@ struct Target {
 Target resolveTarget(const QString &name)
 {
     Target t;
-    const QByteArray native = QFile::encodeName(name);
+    const QByteArray native = NativePath::encode(name);
     struct stat lst {};
     if (::lstat(native.constData(), &lst) != 0) {
         if (errno != ENOENT) {
@@ -105,7 +106,7 @@ Target resolveTarget(const QString &name)
         }
         // A new name: its folder must exist.
         struct stat folder {};
-        const QByteArray parent = QFile::encodeName(QFileInfo(name).absolutePath());
+        const QByteArray parent = NativePath::encode(QFileInfo(name).absolutePath());
         if (::stat(parent.constData(), &folder) != 0)
             t.reason = systemReason(errno);
         else if (!S_ISDIR(folder.st_mode))
@@ -140,7 +141,11 @@ Target resolveTarget(const QString &name)
 
 QByteArray folderOf(const QByteArray &path)
 {
-    return QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    // By bytes, so that a Latin-1 name keeps its folder's bytes.
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
 mode_t newFileMode()
@@ -221,7 +226,7 @@ std::unique_ptr<FileReader> LocalFileStore::openRead(const QString &path)
         return nullptr;
     // Non-blocking, so that a FIFO or a device cannot block; then only a
     // regular file is read.
-    const int fd = openRetrying(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openRetrying(NativePath::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat st {};
@@ -249,7 +254,7 @@ SaveResult LocalFileStore::replace(const QString &path, const QByteArray &bytes)
 bool LocalFileStore::entryExists(const QString &path)
 {
     struct stat st {};
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return !path.isEmpty() && ::lstat(NativePath::encode(path).constData(), &st) == 0;
 }
 
 bool LocalFileStore::makeFolders(const QString &path)

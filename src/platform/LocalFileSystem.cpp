@@ -1,5 +1,6 @@
 #include "platform/LocalFileSystem.h"
 
+#include "platform/NativePath.h"
 #include "platform/TextFile.h"
 
 namespace glimmet {
@@ -47,6 +48,16 @@ std::unique_ptr<TextStream> LocalFileSystem::openTextFile(const QString &path)
     if (!decoded)
         return nullptr;
     return std::make_unique<DecodedTextStream>(std::move(decoded->text));
+}
+
+bool LocalFileSystem::entryExists(const QString &path)
+{
+    return NativePath::exists(path);
+}
+
+QStringList LocalFileSystem::folderNames(const QString &folder)
+{
+    return NativePath::folderNames(folder);
 }
 
 } // namespace glimmet

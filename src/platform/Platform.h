@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -69,6 +70,20 @@ public:
     virtual bool fileExists(const QString &path) = 0;
     // Null when the file cannot be opened for reading.
     virtual std::unique_ptr<TextStream> openTextFile(const QString &path) = 0;
+
+    // The two asks that find a file a guide names in another letter case.
+    // A file system that cannot list folders keeps these defaults: then
+    // only names as written are found.
+    //
+    // Whether anything (a file, a folder, any other entry) stands at `path`.
+    virtual bool entryExists(const QString &path) { return fileExists(path); }
+    // The names in `folder` ("" is the current folder), without "." and "..",
+    // in no particular order; empty when the folder cannot be listed.
+    virtual QStringList folderNames(const QString &folder)
+    {
+        Q_UNUSED(folder);
+        return {};
+    }
 };
 
 // An open regular file, read from its start.

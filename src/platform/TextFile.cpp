@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include "platform/LocalFileStore.h"
+#include "platform/NativePath.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -10,6 +11,8 @@
 #include <array>
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace glimmet::TextFile {
 
@@ -324,8 +327,8 @@ bool isRegularFile(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    const QFileInfo info(path);
-    return info.exists() && info.isFile();
+    struct stat st {};
+    return ::stat(NativePath::encode(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::optional<DecodedText> decode(FileReader &reader)

@@ -2,7 +2,8 @@
 //
 // Reading: only regular files (after following symbolic links) are read; a
 // directory, device, FIFO or socket fails like a missing file, so no path can
-// block the program. The bytes are decoded while they are read, straight
+// block the program. A path is asked for under its UTF-8 bytes, else its
+// Latin-1 bytes (NativePath). The bytes are decoded while they are read, straight
 // into the text, so a file's bytes and its text are never both held whole:
 // - a file that starts with a UTF-16 byte-order mark (FF FE or FE FF) and
 //   has an even number of bytes is UTF-16, little or big endian; its code

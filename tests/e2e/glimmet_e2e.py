@@ -9,7 +9,8 @@ window geometry, a screenshot (ImageMagick) or the clipboard (xclip).
 
     glimmet_e2e.py --program PATH [--artifacts DIR] CHECK
 
-CHECK is one of: text, guide, find_copy, placement, option_word_file. Exit status 0 when the
+CHECK is one of: text, guide, find_copy, placement, option_word_file, cross_file,
+command_line. Exit status 0 when the
 check passes; on failure the reason is printed and the status is 1.
 """
 
@@ -379,6 +380,72 @@ def check_option_word_file(display, program, scratch, artifacts):
         viewer.stop()
 
 
+CROSS_FILE_GUIDE = """@DATABASE main.guide
+@NODE Main "Contents"
+@{"Colours" LINK "HBBS:Docs/Config/BBSColours.Guide/Main"} names a file on a volume.
+@ENDNODE
+"""
+
+
+def check_cross_file(display, program, scratch, artifacts):
+    """A click on a link that names its file after an Amiga volume and in
+    another letter case: the file two folders above the guide is shown, and
+    the title names it as found."""
+    volume = os.path.join(scratch, "HBBS")
+    found = os.path.join(volume, "Docs", "Config", "bbscolours.guide")
+    os.makedirs(os.path.dirname(found))
+    with open(found, "w") as f:
+        f.write("The colours of the board.\n")
+    guide = os.path.join(volume, "Guides", "English", "main.guide")
+    os.makedirs(os.path.dirname(guide))
+    with open(guide, "w") as f:
+        f.write(CROSS_FILE_GUIDE)
+    viewer = Viewer(display, program, scratch).start(guide)
+    try:
+        viewer.wait_title("Glimmet v1.4 - [%s] - Created by: Tarquel - [ Contents ]" % guide)
+        time.sleep(0.5)
+        png = display.screenshot(os.path.join(artifacts, "e2e_cross_file.png"))
+        x, _, _, _ = viewer.geometry()
+        top = client_top(viewer, png)
+        button_width = (90 * len("Colours") + 65) / TWIPS_PER_PIXEL
+        viewer.click(x + int(button_width / 2),
+                     top + int((PAGE_ORIGIN_TWIPS + PAGE_LINE_TWIPS / 2) / TWIPS_PER_PIXEL))
+        viewer.wait_title("Glimmet v1.4 - [%s] - Created by: Tarquel - [ %s ]"
+                          % (found, "HBBS:Docs/Config/BBSColours.Guide"))
+        display.screenshot(os.path.join(artifacts, "e2e_cross_file_shown.png"))
+    finally:
+        viewer.stop()
+
+
+def check_command_line(display, program, scratch, artifacts):
+    """Every argument is the program's: "-reverse" (a Qt option) is the
+    document path, whether or not a file of that name exists; a Latin-1 file
+    name opens and is shown decoded."""
+    viewer = Viewer(display, program, scratch).start("-reverse")
+    try:
+        viewer.wait_title("Glimmet v1.4 - [-reverse] - Created by: Tarquel")
+    finally:
+        viewer.stop()
+    cases = [(b"-reverse", "-reverse", "Reverse is a file name."),
+             (os.fsencode(scratch) + b"/Notiz-\xe4.txt", scratch + "/Notiz-\u00e4.txt",
+              "Eine Notiz.")]
+    for argument, shown, text in cases:
+        with open(os.path.join(os.fsencode(scratch), os.path.basename(argument)), "w") as f:
+            f.write(text + "\n")
+        viewer = Viewer(display, program, scratch).start(argument)
+        try:
+            viewer.wait_title("Glimmet v1.4 - [%s] - Created by: Tarquel" % shown)
+            display.set_clipboard("(nothing copied)")
+            viewer.focus()
+            viewer.key("ctrl+a", "ctrl+c")
+            copied = wait_until("the text to be copied",
+                                lambda: display.clipboard() != "(nothing copied)"
+                                and display.clipboard(), timeout=5)
+            check(copied.strip() == text, "the text box holds %r, not the file's text" % copied)
+        finally:
+            viewer.stop()
+
+
 PLACEMENT_FILES = ("leftpos.cfg", "toppos.cfg", "widthsize.cfg", "heightsize.cfg")
 
 
@@ -460,6 +527,8 @@ CHECKS = {
     "find_copy": check_find_copy,
     "placement": check_placement,
     "option_word_file": check_option_word_file,
+    "cross_file": check_cross_file,
+    "command_line": check_command_line,
 }
 
 

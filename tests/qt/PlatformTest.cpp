@@ -1,6 +1,7 @@
 // The desktop platform's services: file filters, printing, the program's
-// folder and the picture loader.
+// folder, the picture loader and the playing of an animation.
 #include "platform/qt/FileFilter.h"
+#include "platform/qt/PictureView.h"
 #include "platform/qt/QtPicture.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/TextPrinter.h"
@@ -15,6 +16,9 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
 
 namespace glimmet::qt::test {
 namespace {
@@ -137,6 +141,58 @@ TEST(PictureLoader, DecodesRegularPictureFilesOnly)
             EXPECT_EQ(picture->path(), r.path);
         }
     }
+}
+
+// Pictures whose names are Latin-1 bytes, as Amiga archives unpack them,
+// load under those bytes; the format is then told by the content alone.
+TEST(PictureLoader, DecodesPicturesWithLatin1Names)
+{
+    Scratch scratch;
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray cursor = encoded(image.convertToFormat(QImage::Format_ARGB32), "ico");
+    ASSERT_GT(cursor.size(), 6);
+    cursor[2] = 2;
+    const struct {
+        QByteArray name;
+        QByteArray bytes;
+        QSize size;
+        bool animated;
+    } rows[] = {
+        {"Bild-\xE4.bmp", encoded(image, "bmp"), QSize(4, 3), false},
+        {"Zeiger-\xE4.cur", cursor, QSize(4, 3), false},
+        {"Film-\xE4.gif", QByteArray(reinterpret_cast<const char *>(kAnimatedGif), sizeof kAnimatedGif), QSize(2, 2),
+         true},
+    };
+    for (const auto &r : rows) {
+        const QByteArray native = QFile::encodeName(scratch.folder()) + '/' + r.name;
+        std::ofstream(native.constData(), std::ios::binary).write(r.bytes.constData(), r.bytes.size());
+        const QString path = QString::fromLatin1(native);
+        SCOPED_TRACE(path.toStdString());
+        const auto picture = std::dynamic_pointer_cast<const QtPicture>(loadPicture(path));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->image().size(), r.size);
+        EXPECT_EQ(picture->animated(), r.animated);
+        EXPECT_EQ(picture->path(), path);
+        std::remove(native.constData());
+    }
+}
+
+// The picture control plays an animation from the file's own bytes, also
+// when its name is Latin-1.
+TEST(PictureImageTest, PlaysAnAnimationWithALatin1Name)
+{
+    Scratch scratch;
+    const QByteArray native = QFile::encodeName(scratch.folder()) + "/Film-\xE4.gif";
+    std::ofstream(native.constData(), std::ios::binary)
+        .write(reinterpret_cast<const char *>(kAnimatedGif), sizeof kAnimatedGif);
+    ImageControl model;
+    model.setPicture(loadPicture(QString::fromLatin1(native)));
+    ASSERT_TRUE(model.picture());
+    PictureImage view(model, nullptr);
+    EXPECT_TRUE(view.animating());
+    EXPECT_EQ(view.currentImage().size(), QSize(2, 2));
+    std::remove(native.constData());
 }
 
 } // namespace

@@ -3,7 +3,13 @@
 #include "ScriptTestSupport.h"
 #include "support/Viewer.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 using namespace glimmet::test;
 
@@ -108,4 +114,24 @@ TEST(ScriptStartup, ThePictureViewOffersOnlyNewTextFileAndQuit)
     EXPECT_EQ(visibleFlags(array(pic, "options")),
               QList<bool>({false, false, false, false, false, false, false, false, false, false, true, true, true,
                            true, true, true}));
+}
+
+// A start line whose bytes are not UTF-8 is read as Latin-1, as the desktop
+// reads its command line, so a Latin-1 file name opens and shows decoded.
+TEST(ScriptStartup, ALatin1StartLineOpensTheLatin1File)
+{
+    Scratch dir;
+    const QByteArray native = QFile::encodeName(dir.folder()) + "/Notiz-\xE4.txt";
+    std::FILE *raw = std::fopen(native.constData(), "wb");
+    ASSERT_TRUE(raw);
+    std::fputs("Eine Notiz\n", raw);
+    std::fclose(raw);
+    const ScriptOutput out = runScript("start " + native + "\nstate\n");
+    ::unlink(native.constData());
+    ASSERT_EQ(out.states().size(), 1);
+    const QJsonObject state = out.states()[0];
+    const QString path = dir.folder() + QStringLiteral("/Notiz-\u00e4.txt");
+    EXPECT_EQ(text(member(state, "fields"), "docfile"), path);
+    EXPECT_EQ(text(state, "title"), documentTitle(path));
+    EXPECT_EQ(text(member(state, "tb"), "text"), QStringLiteral("Eine Notiz\n"));
 }

@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessPlatform.h"
 
+#include "platform/NativePath.h"
 #include "platform/TextFile.h"
 
 #include <QImageReader>
@@ -61,7 +62,10 @@ std::shared_ptr<const Picture> HeadlessPlatform::load(const QString &path)
 {
     if (!TextFile::isRegularFile(path))
         return nullptr;
-    QImageReader reader(path);
+    const std::unique_ptr<QFile> file = NativePath::openFile(path);
+    if (!file)
+        return nullptr;
+    QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
     if (reader.read().isNull())
         return nullptr;

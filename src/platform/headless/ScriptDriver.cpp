@@ -1,6 +1,7 @@
 #include "platform/headless/ScriptDriver.h"
 
 #include "app/MainWindow.h"
+#include "platform/NativePath.h"
 #include "platform/headless/JsonWriter.h"
 #include "platform/headless/StateJson.h"
 
@@ -448,7 +449,8 @@ QByteArray ScriptDriver::runLine(const QByteArray &raw)
         bytes.chop(1);
     if (lineNumber_ == 1 && bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    line_ = QString::fromUtf8(bytes);
+    // As the desktop decodes its command line: UTF-8, else Latin-1.
+    line_ = NativePath::decode(bytes);
     if (isBlank(line_))
         return QByteArray();
 

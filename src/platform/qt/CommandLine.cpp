@@ -1,5 +1,6 @@
 #include "platform/qt/CommandLine.h"
 
+#include "platform/NativePath.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QDir>
@@ -73,10 +74,13 @@ QString usageText(const QString &placementFolder)
 
 QString joinedArguments(int argc, char *argv[])
 {
-    QStringList words;
-    for (int i = 1; i < argc; ++i)
-        words.append(QString::fromLocal8Bit(argv[i]));
-    return words.join(QLatin1Char(' '));
+    QByteArray bytes;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            bytes.append(' ');
+        bytes.append(argv[i]);
+    }
+    return NativePath::decode(bytes);
 }
 
 std::optional<int> answerCommandLineOption(const QString &commandLine)

@@ -27,8 +27,9 @@ QString versionText();
 // in).
 QString usageText(const QString &placementFolder);
 
-// The arguments after the program's name joined by single blanks, each
-// read in the locale's encoding (the two option words are plain ASCII).
+// The arguments after the program's name joined by single blanks, their
+// bytes decoded as NativePath decodes a path (UTF-8 when valid, else
+// Latin-1).
 QString joinedArguments(int argc, char *argv[]);
 
 // Answers an option on standard output: 0 when `commandLine` was --help or

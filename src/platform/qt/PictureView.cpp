@@ -1,5 +1,6 @@
 #include "platform/qt/PictureView.h"
 
+#include "platform/NativePath.h"
 #include "platform/qt/ControlBinding.h"
 #include "platform/qt/QtPicture.h"
 
@@ -65,7 +66,11 @@ void PictureImage::takePicture()
         return;
     image_ = picture->image();
     if (picture->animated()) {
-        movie_ = new QMovie(picture->path(), QByteArray(), this);
+        // The movie reads the file through its native name (NativePath).
+        std::unique_ptr<QFile> file = NativePath::openFile(picture->path());
+        movie_ = new QMovie(file.get(), QByteArray(), this);
+        if (file)
+            file.release()->setParent(movie_);
         if (movie_->isValid()) {
             connect(movie_, &QMovie::frameChanged, this, qOverload<>(&QWidget::update));
             movie_->start();

@@ -1,5 +1,6 @@
 #include "platform/qt/QtPicture.h"
 
+#include "platform/NativePath.h"
 #include "platform/TextFile.h"
 
 #include <QImageReader>
@@ -10,7 +11,10 @@ std::shared_ptr<const Picture> loadPicture(const QString &path)
 {
     if (!TextFile::isRegularFile(path))
         return nullptr;
-    QImageReader reader(path);
+    const std::unique_ptr<QFile> file = NativePath::openFile(path);
+    if (!file)
+        return nullptr;
+    QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const bool animation = reader.supportsAnimation();

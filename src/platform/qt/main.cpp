@@ -1,10 +1,13 @@
 // glimmet: the desktop viewer.
 //
-// The command line is the program's arguments joined by single blanks, so
-// "glimmet My File.txt" typed without quotes names "My File.txt"; the load
-// handler then cleans it of its surrounding quotes and one trailing blank.
-// Only the exact words --help and --version are answered instead
-// (CommandLine.h).
+// The command line is all of the program's arguments joined by single
+// blanks, so "glimmet My File.txt" typed without quotes names "My File.txt";
+// the load handler then cleans it of its surrounding quotes and one trailing
+// blank. Its bytes become text as NativePath decodes them (UTF-8 when valid,
+// else Latin-1). Only the exact words --help and --version are answered
+// instead (CommandLine.h). Qt is given none of the arguments, so none of them
+// is taken as a Qt option ("glimmet -reverse" opens the file "-reverse");
+// platform choices come from the environment (QT_QPA_PLATFORM and the like).
 
 #include "app/MainWindow.h"
 #include "platform/qt/CommandLine.h"
@@ -13,16 +16,39 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
-#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// While the application connects to its display, a refusal (no display, or
+// an X server that is resetting) is a fatal Qt message, which would abort
+// the process: report it and end with status 1 instead.
+void startupMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    std::fprintf(stderr, "glimmet: %s\n", qPrintable(message));
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    const QString line = glimmet::qt::joinedArguments(argc, argv);
     // --help and --version are answered before Qt needs a display.
-    if (const std::optional<int> status =
-            glimmet::qt::answerCommandLineOption(glimmet::qt::joinedArguments(argc, argv)))
+    if (const std::optional<int> status = glimmet::qt::answerCommandLineOption(line))
         return *status;
 
-    QApplication app(argc, argv);
+    char fallbackName[] = "glimmet";
+    int qtArgc = 1;
+    char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    const QtMessageHandler previous = qInstallMessageHandler(startupMessage);
+    QApplication app(qtArgc, qtArgv);
+    qInstallMessageHandler(previous);
     QApplication::setApplicationName(QStringLiteral("Glimmet"));
     // The installed desktop entry, so that desktops match the window to it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.glimmet.Glimmet"));
@@ -30,13 +56,11 @@ int main(int argc, char *argv[])
     // Ending the program is the viewer's decision (QtPlatform::end).
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
-
     glimmet::qt::QtPlatform platform;
     glimmet::MainWindow w(platform.platform());
     glimmet::qt::QtMainWindow window(w, platform);
 
-    w.load(commandLine);
+    w.load(line);
     if (w.ended())
         return 0;
     window.showViewer();
