@@ -1,6 +1,7 @@
 // Starting glimmet-script on documents of every kind and on bad paths: the
 // state right after the start, end to end through the process.
 #include "ScriptTestSupport.h"
+#include "support/Titles.h"
 #include "support/Viewer.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@
 using namespace glimmet::test;
 
 namespace {
-
-QString documentTitle(const QString &path)
-{
-    return QStringLiteral("Glimmet v1.4 - [") + path + QStringLiteral("] - Created by: Tarquel");
-}
 
 QJsonObject startState(const QString &startLine)
 {
@@ -39,7 +35,6 @@ TEST(ScriptStartup, EachKindOfDocumentAndBadPathGivesItsView)
     const QString picture = dir.write(QStringLiteral("p.BMP"), tinyBmp());
     const QString broken = dir.write(QStringLiteral("broken.jpg"), "not a picture\n");
     const QString missing = dir.path(QStringLiteral("missing.txt"));
-    const QString untitled = QStringLiteral("Glimmet v1.4 - Untitled document - Created by: Tarquel");
 
     const struct {
         QString argument;
@@ -49,15 +44,15 @@ TEST(ScriptStartup, EachKindOfDocumentAndBadPathGivesItsView)
         bool textView; // else the picture view
         QString picture;
     } cases[] = {
-        {doc, documentTitle(doc), doc, QStringLiteral("one\ntwo\n"), true, {}},
-        {QLatin1Char('"') + doc + QStringLiteral("\" "), documentTitle(doc), doc, QStringLiteral("one\ntwo\n"), true, {}},
-        {QString(), untitled, QString(), QString(), true, {}},
-        {QStringLiteral("\"\""), documentTitle(QString()), QString(), QString(), true, {}},
-        {missing, documentTitle(missing), missing, QString(), true, {}},
-        {dir.folder(), documentTitle(dir.folder()), dir.folder(), QString(), true, {}},
-        {QStringLiteral("/dev/zero"), documentTitle(QStringLiteral("/dev/zero")), QStringLiteral("/dev/zero"), QString(), true, {}},
-        {picture, documentTitle(picture), picture, QString(), false, picture},
-        {broken, documentTitle(broken), broken, QString(), false, {}},
+        {doc, docTitle(doc), doc, QStringLiteral("one\ntwo\n"), true, {}},
+        {QLatin1Char('"') + doc + QStringLiteral("\" "), docTitle(doc), doc, QStringLiteral("one\ntwo\n"), true, {}},
+        {QString(), kUntitled, QString(), QString(), true, {}},
+        {QStringLiteral("\"\""), docTitle(QString()), QString(), QString(), true, {}},
+        {missing, docTitle(missing), missing, QString(), true, {}},
+        {dir.folder(), docTitle(dir.folder()), dir.folder(), QString(), true, {}},
+        {QStringLiteral("/dev/zero"), docTitle(QStringLiteral("/dev/zero")), QStringLiteral("/dev/zero"), QString(), true, {}},
+        {picture, docTitle(picture), picture, QString(), false, picture},
+        {broken, docTitle(broken), broken, QString(), false, {}},
     };
     for (const auto &c : cases) {
         const QString line = c.argument.isEmpty() ? QStringLiteral("start") : QStringLiteral("start ") + c.argument;
