@@ -1,7 +1,8 @@
 # Shared by run-viewer.sh and run-tests.sh (sourced, not run).
 #
 # GLIMMET_BUILD_DIR overrides the build folder (default: build/ in the
-# checkout); GLIMMET_BUILD_TYPE the build type (default: RelWithDebInfo).
+# checkout); GLIMMET_BUILD_TYPE the build type (default: RelWithDebInfo);
+# GLIMMET_WERROR=ON turns compiler warnings into errors (default: OFF).
 
 glimmet_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 glimmet_build="${GLIMMET_BUILD_DIR:-$glimmet_root/build}"
@@ -16,7 +17,8 @@ glimmet_configure() {
         rm -rf "$cache" "$glimmet_build/CMakeFiles"
     fi
     cmake -S "$glimmet_root" -B "$glimmet_build" -G Ninja \
-        -DCMAKE_BUILD_TYPE="${GLIMMET_BUILD_TYPE:-RelWithDebInfo}" "$@"
+        -DCMAKE_BUILD_TYPE="${GLIMMET_BUILD_TYPE:-RelWithDebInfo}" \
+        -DGLIMMET_WERROR="${GLIMMET_WERROR:-OFF}" "$@"
 }
 
 # Builds the named targets (all when none is named).

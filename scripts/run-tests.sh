@@ -13,7 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 "$glimmet_root/scripts/install-packages.sh"
 
 echo "== configuring $glimmet_build"
-glimmet_configure -DGLIMMET_BUILD_TESTS=ON
+glimmet_configure -DBUILD_TESTING=ON
 echo "== building"
 glimmet_build_targets
 

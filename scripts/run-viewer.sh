@@ -6,7 +6,8 @@
 # FILE is a text file, an AmigaGuide document or a picture; without one the
 # program's own user guide, docs/glimmet.guide, is shown. Installs the Debian
 # packages that are missing (apt-get, as root or through sudo), then builds
-# build/src/platform/qt/glimmet with CMake and Ninja.
+# the program with CMake and Ninja; it lands at the top of the build folder,
+# build/glimmet.
 #
 # With a display ($DISPLAY set) the program simply runs. Without one it runs
 # on a virtual display (Xvfb): the script waits for its window, saves a
@@ -23,15 +24,8 @@ glimmet_configure >/dev/null
 echo "== building the viewer"
 glimmet_build_targets glimmet
 
-# The program's place in the build tree: beside its sources' build folder,
-# or at the top of the tree when the build puts it there.
-program=""
-for candidate in "$glimmet_build/src/platform/qt/glimmet" "$glimmet_build/glimmet"; do
-    if [[ -x "$candidate" && ( -z "$program" || "$candidate" -nt "$program" ) ]]; then
-        program="$candidate"
-    fi
-done
-if [[ -z "$program" ]]; then
+program="$glimmet_build/glimmet"
+if [[ ! -x "$program" ]]; then
     echo "run-viewer: the build made no glimmet program" >&2
     exit 1
 fi

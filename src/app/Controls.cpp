@@ -60,8 +60,9 @@ bool Control::setHeight(float v)
 
 void CaptionControl::setCaption(const QString &c)
 {
-    // Comparing a long page text costs as much as copying it: skip only the
-    // cheap case of an empty text set again.
+    // Assigning only shares the text (QString is implicitly shared), while
+    // comparing two long page texts reads both whole: an equal text set
+    // again still notifies, and only an empty one set again is skipped.
     if (c.isEmpty() && caption_.isEmpty())
         return;
     caption_ = c;

@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "app/FileCommands.h"
+#include "app/NodeLookup.h"
 #include "app/Titles.h"
 #include "app/Startup.h"
-#include "guide/NodeLookup.h"
 #include "page/LinkFollowing.h"
 #include "page/PageScroller.h"
 #include "page/WindowLayout.h"

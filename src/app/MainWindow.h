@@ -1,17 +1,12 @@
 // MainWindow: the viewer's one main window and all of its state.
 //
-// It owns the state record, the table of 160 link slots, the controls that
-// serve as variables and the control models of every view, and it runs the
-// window's event handlers and its four operations. The handlers themselves
-// live with their subsystems (app/, guide/, page/, tools/); this class holds
-// the state they share and forwards each event to its handler.
-//
-// Conventions every handler follows: steps run in order, and a step that
-// fails (a refused size, a text that is not a number, a platform call that
-// fails) is skipped while the next one runs. Counts, indices and page
-// positions are 16-bit signed unless noted; sizes and positions are twips.
-// Nothing here shows anything: messages, dialogs and windows go through the
-// platform.
+// It owns the state record, the 160 link slots, the controls that serve as
+// variables and the models of every view and secondary window. Each event
+// and operation forwards to its handler in app/, page/ or tools/. Steps run
+// in order; a step that fails (a refused size, a text that is not a number,
+// a failed platform call) is skipped and the next one runs. Counts, indices
+// and page positions are 16-bit signed unless noted; sizes and positions
+// are twips. Nothing here shows anything: that goes through the platform.
 #pragma once
 
 #include "app/Controls.h"

@@ -1,4 +1,5 @@
-// The title bar's formats. Version numbers are plain decimal text.
+// The title bar's formats. Each begins with the prefix "Glimmet v" + major +
+// "." + minor, from the program's version numbers ("Glimmet v1.4").
 #pragma once
 
 #include <QString>
@@ -7,13 +8,13 @@ namespace glimmet {
 
 class Program;
 
-// "Glimmet v1.4 - [" + path + "] - Created by: Tarquel"
+// prefix + " - [" + path + "] - Created by: Tarquel"
 QString documentTitle(const Program &program, const QString &path);
-// "Glimmet v1.4 - Untitled document - Created by: Tarquel"
+// prefix + " - Untitled document - Created by: Tarquel"
 QString untitledTitle(const Program &program);
-// "Glimmet v1.4 - Untitled Document  - Created by: Tarquel" (the window as designed)
+// prefix + " - Untitled Document  - Created by: Tarquel" (the window as designed)
 QString designCaption(const Program &program);
-// "Glimmet v1.4 - [" + docfile + "] - Created by: Tarquel - [ " + nodename + " ]"
+// prefix + " - [" + docfile + "] - Created by: Tarquel - [ " + nodename + " ]"
 QString guidePageTitle(const Program &program, const QString &docfile, const QString &nodename);
 
 } // namespace glimmet

@@ -164,6 +164,24 @@ std::optional<QString> headerTitle(QStringView line, qsizetype matchedLength)
     return line.mid(matchedLength + 2, length).toString();
 }
 
+CrossFileName crossFileName(const QString &reference)
+{
+    CrossFileName out;
+    const qsizetype slash = reference.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return out;
+    out.crossFile = true;
+    // The name begins after a double quote in the seventh place, or at the
+    // seventh character when no quote stands there.
+    const qsizetype start = reference.size() > 6 && reference[6] == QLatin1Char('"') ? 8 : 7;
+    const qsizetype count = (slash + 1) - start;
+    if (count < 0)
+        return out;
+    out.named = true;
+    out.name = reference.mid(start - 1, count);
+    return out;
+}
+
 bool namesGuide(QStringView path)
 {
     return path.size() >= 5 && equalsIgnoringCase(path.right(5), u"GUIDE");

@@ -71,6 +71,17 @@ HeaderMatch matchHeader(QStringView line, QStringView reference, QStringView quo
 // before stays); empty when it is 0.
 std::optional<QString> headerTitle(QStringView line, qsizetype matchedLength);
 
+// The file a cross-file reference names, from the "/" scan: the text from
+// the seventh character (after a double quote that stands there) up to the
+// last "/". Nothing when the reference holds no "/" or the cut would be
+// negative; `crossFile` tells whether the reference holds a "/" at all.
+struct CrossFileName {
+    bool crossFile = false;
+    bool named = false;
+    QString name;
+};
+CrossFileName crossFileName(const QString &reference);
+
 // A guide path: its last five characters, upper-cased, are "GUIDE".
 bool namesGuide(QStringView path);
 

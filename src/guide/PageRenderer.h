@@ -1,11 +1,9 @@
 // Page rendering: a node's lines become the page text, the link buttons and
 // their link slots.
 //
-// The work is split in two so that a rendering can be checked on its own:
-// renderNode() reads lines from a text stream and returns a RenderedPage (a
+// renderNode() reads lines from a text stream and returns a RenderedPage, a
 // plain value: page text, counters, and each link button's caption, place
-// and slot), and applyRenderedPage() puts such a page into the window's
-// controls. closePage() then runs the closing steps every page view shares.
+// and slot. The window puts it into its controls (app/PageDisplay.h).
 //
 // Nothing is measured: a button's place comes from counts of characters and
 // lines, 97.5 twips a character across and 240 twips a page line down. Page
@@ -20,7 +18,6 @@
 
 namespace glimmet {
 
-class MainWindow;
 class TextStream;
 
 namespace guide {
@@ -69,20 +66,5 @@ struct RenderedPage {
 RenderedPage renderNode(TextStream *stream, float origin);
 
 } // namespace guide
-
-// Puts `page` into the window as the node's rendering does: appends its text
-// and its gaps to Label1, sets linecount and linkcount, and for each link k sets
-// CmdBtn(k)'s caption, left, shown flag, height, top and width and fills
-// linkslots(k) with its target and top. Controls of links not on the page
-// are left as ClearContents left them.
-void applyRenderedPage(MainWindow &w, const guide::RenderedPage &page);
-
-// The closing steps of a page, in order: close guidestream; make Label1 tall
-// enough for the page (max(100000, 240 x linecount) twips); UpdateScroller;
-// the guide-page title.
-void closePage(MainWindow &w);
-
-// The closing step that sets the guide-page title from docfile and nodename.
-void setGuidePageTitle(MainWindow &w);
 
 } // namespace glimmet

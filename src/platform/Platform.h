@@ -5,6 +5,8 @@
 // to the user: the core hands them values and reads back their answers.
 #pragma once
 
+#include "platform/Version.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -169,9 +171,9 @@ public:
     virtual ~Program() = default;
     // The folder the placement files live in, without a trailing "/".
     virtual QString folder() const = 0;
-    virtual int versionMajor() const { return GLIMMET_VERSION_MAJOR; }
-    virtual int versionMinor() const { return GLIMMET_VERSION_MINOR; }
-    virtual int versionRevision() const { return GLIMMET_VERSION_REVISION; }
+    virtual int versionMajor() const { return kVersionMajor; }
+    virtual int versionMinor() const { return kVersionMinor; }
+    virtual int versionRevision() const { return kVersionRevision; }
     // What the main window's frame adds to its inner size (twips): outer
     // width = inner width + frameWidth(), likewise for the height.
     virtual float frameWidth() const { return 120; }

@@ -3,6 +3,7 @@
 // picture file.
 #pragma once
 
+#include "support/Titles.h"
 #include "support/Viewer.h"
 
 #include <QByteArray>
@@ -13,13 +14,6 @@
 #include <memory>
 
 namespace glimmet::test {
-
-// The title bar's two document formats, as the user sees them.
-inline const QString kUntitled = QStringLiteral("Glimmet v1.4 - Untitled document - Created by: Tarquel");
-inline QString docTitle(const QString &path)
-{
-    return QStringLiteral("Glimmet v1.4 - [") + path + QStringLiteral("] - Created by: Tarquel");
-}
 
 // A 1 x 1 pixel, 24-bit BMP file.
 QByteArray tinyBmp();

@@ -53,7 +53,7 @@ INSTALL_SET = sorted(
      "share/doc/glimmet/glimmet.guide"]
     + ["share/icons/hicolor/%dx%d/apps/glimmet.png" % (s, s) for s in ICON_SIZES])
 
-GUIDE_TITLE = "Glimmet v1.4 - [%s] - Created by: Tarquel - [ Glimmet user guide ]"
+GUIDE_TITLE = "%s - [%s] - Created by: Tarquel - [ Glimmet user guide ]"
 
 
 class CheckFailed(Exception):
@@ -281,11 +281,12 @@ def check_package_run(args, scratch):
     run_ok(["dpkg-deb", "-x", deb, root])
     check_install_set(os.path.join(root, "usr"), "the extracted package")
     guide = os.path.join(root, "usr", "share", "doc", "glimmet", "glimmet.guide")
+    e2e.TITLE_PREFIX = "Glimmet v%s.%s" % tuple(project_version(args.build).split(".")[:2])
     with e2e.VirtualDisplay() as display:
         viewer = e2e.Viewer(display, None, os.path.join(root, "usr", "bin"))
         viewer.start(guide)
         try:
-            viewer.wait_title(GUIDE_TITLE % guide)
+            viewer.wait_title(GUIDE_TITLE % (e2e.TITLE_PREFIX, guide))
         finally:
             viewer.stop()
 

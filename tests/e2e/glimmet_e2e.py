@@ -31,7 +31,9 @@ PAGE_ORIGIN_TWIPS = 475                          # top of page line 0
 PAGE_LINE_TWIPS = 240
 NAV_LINE_GAP_TWIPS = 400                         # the bar's two dark lines
 
-MAIN_TITLE = re.compile(r"^Glimmet v1\.4 - ")
+# "Glimmet v" + major + "." + minor, the start of every main-window title;
+# main() sets it from --version.
+TITLE_PREFIX = None
 FIND_TITLE = "Glimmet v1.0 - Find:"
 
 
@@ -158,7 +160,7 @@ class Viewer:
     def _find_main_window(self):
         check(self.proc.poll() is None,
               "the program ended at startup: %s" % self._stderr())
-        out = self.display.xdotool("search", "--onlyvisible", "--name", "^Glimmet v1\\.4 ",
+        out = self.display.xdotool("search", "--onlyvisible", "--name", "^%s " % re.escape(TITLE_PREFIX),
                                    check_status=False)
         ids = out.split()
         return ids[0] if ids else None
@@ -264,7 +266,7 @@ def check_text(display, program, scratch, artifacts):
             f.write("Line %02d of a plain text document shown by the viewer.\n" % n)
     viewer = Viewer(display, program, scratch).start(doc)
     try:
-        viewer.wait_title("Glimmet v1.4 - [%s] - Created by: Tarquel" % doc)
+        viewer.wait_title("%s - [%s] - Created by: Tarquel" % (TITLE_PREFIX, doc))
         time.sleep(0.5)  # the first frame
         png = display.screenshot(os.path.join(artifacts, "e2e_text.png"))
         x, y, width, height = viewer.geometry()
@@ -294,7 +296,7 @@ def check_guide(display, program, scratch, artifacts):
         f.write(GUIDE)
     viewer = Viewer(display, program, scratch).start(guide)
     try:
-        title = "Glimmet v1.4 - [%s] - Created by: Tarquel - [ %%s ]" % guide
+        title = "%s - [%s] - Created by: Tarquel - [ %%s ]" % (TITLE_PREFIX, guide)
         viewer.wait_title(title % "First page")
         time.sleep(0.5)
         png = display.screenshot(os.path.join(artifacts, "e2e_guide.png"))
@@ -323,7 +325,7 @@ def check_find_copy(display, program, scratch, artifacts):
         f.write("alpha Beta gamma\nbeta delta\nepsilon BETA end\n")
     viewer = Viewer(display, program, scratch).start(doc)
     try:
-        viewer.wait_title("Glimmet v1.4 - [%s] - Created by: Tarquel" % doc)
+        viewer.wait_title("%s - [%s] - Created by: Tarquel" % (TITLE_PREFIX, doc))
         viewer.focus()
         viewer.key("ctrl+f")
         found = wait_until("the Find dialog", lambda: display.xdotool(
@@ -375,7 +377,7 @@ def check_option_word_file(display, program, scratch, artifacts):
         f.write("A document that happens to be named --help.\n")
     viewer = Viewer(display, program, scratch).start("--help")
     try:
-        viewer.wait_title("Glimmet v1.4 - [--help] - Created by: Tarquel")
+        viewer.wait_title(TITLE_PREFIX + " - [--help] - Created by: Tarquel")
     finally:
         viewer.stop()
 
@@ -402,7 +404,7 @@ def check_cross_file(display, program, scratch, artifacts):
         f.write(CROSS_FILE_GUIDE)
     viewer = Viewer(display, program, scratch).start(guide)
     try:
-        viewer.wait_title("Glimmet v1.4 - [%s] - Created by: Tarquel - [ Contents ]" % guide)
+        viewer.wait_title(TITLE_PREFIX + " - [%s] - Created by: Tarquel - [ Contents ]" % guide)
         time.sleep(0.5)
         png = display.screenshot(os.path.join(artifacts, "e2e_cross_file.png"))
         x, _, _, _ = viewer.geometry()
@@ -410,7 +412,7 @@ def check_cross_file(display, program, scratch, artifacts):
         button_width = (90 * len("Colours") + 65) / TWIPS_PER_PIXEL
         viewer.click(x + int(button_width / 2),
                      top + int((PAGE_ORIGIN_TWIPS + PAGE_LINE_TWIPS / 2) / TWIPS_PER_PIXEL))
-        viewer.wait_title("Glimmet v1.4 - [%s] - Created by: Tarquel - [ %s ]"
+        viewer.wait_title(TITLE_PREFIX + " - [%s] - Created by: Tarquel - [ %s ]"
                           % (found, "HBBS:Docs/Config/BBSColours.Guide"))
         display.screenshot(os.path.join(artifacts, "e2e_cross_file_shown.png"))
     finally:
@@ -423,7 +425,7 @@ def check_command_line(display, program, scratch, artifacts):
     name opens and is shown decoded."""
     viewer = Viewer(display, program, scratch).start("-reverse")
     try:
-        viewer.wait_title("Glimmet v1.4 - [-reverse] - Created by: Tarquel")
+        viewer.wait_title(TITLE_PREFIX + " - [-reverse] - Created by: Tarquel")
     finally:
         viewer.stop()
     cases = [(b"-reverse", "-reverse", "Reverse is a file name."),
@@ -434,7 +436,7 @@ def check_command_line(display, program, scratch, artifacts):
             f.write(text + "\n")
         viewer = Viewer(display, program, scratch).start(argument)
         try:
-            viewer.wait_title("Glimmet v1.4 - [%s] - Created by: Tarquel" % shown)
+            viewer.wait_title(TITLE_PREFIX + " - [%s] - Created by: Tarquel" % shown)
             display.set_clipboard("(nothing copied)")
             viewer.focus()
             viewer.key("ctrl+a", "ctrl+c")
@@ -473,7 +475,7 @@ def check_placement(display, program, scratch, artifacts):
 
     first = Viewer(display, program, folder).start(doc)
     try:
-        first.wait_title("Glimmet v1.4 - [%s] - Created by: Tarquel" % doc)
+        first.wait_title("%s - [%s] - Created by: Tarquel" % (TITLE_PREFIX, doc))
         display.xdotool("windowmove", first.window, str(wanted[0]), str(wanted[1]))
         display.xdotool("windowsize", first.window, str(wanted[2]), str(wanted[3]))
         wait_until("the window at %r" % (wanted,), lambda: first.geometry() == wanted)
@@ -535,10 +537,13 @@ CHECKS = {
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the glimmet executable")
+    parser.add_argument("--version", required=True, help="the program's version, e.g. 1.4.0")
     parser.add_argument("--artifacts", default=None, help="folder for screenshots")
     parser.add_argument("--timeout", type=int, default=55, help="seconds for the check")
     parser.add_argument("check", choices=sorted(CHECKS))
     args = parser.parse_args()
+    global TITLE_PREFIX
+    TITLE_PREFIX = "Glimmet v%s.%s" % tuple(args.version.split(".")[:2])
 
     for tool in ("Xvfb", "xdotool", "import", "convert", "xclip"):
         if not shutil.which(tool):

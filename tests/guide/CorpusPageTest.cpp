@@ -4,9 +4,7 @@
 // and scroll range agree with one another), and every message one of the
 // viewer's three.
 #include "guide/GuideViewer.h"
-
-#include <QDir>
-#include <QDirIterator>
+#include "support/Corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +12,6 @@
 
 namespace glimmet::test {
 namespace {
-
-QStringList corpusGuides()
-{
-    QStringList guides;
-    const QString shared = sharedFolder();
-    if (shared.isEmpty())
-        return guides;
-    QDirIterator it(shared + QStringLiteral("/corpus"), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String("guide"), Qt::CaseInsensitive))
-            guides.append(path);
-    }
-    guides.sort();
-    return guides;
-}
 
 // The page as the window shows it must be one rendering's outcome.
 void expectWholePage(const MainWindow &w, const QString &where)
@@ -66,10 +48,8 @@ bool isViewerMessage(const QString &m)
 
 TEST(Corpus, EveryFirstPageAndTheLinksItHoldsRenderWhole)
 {
-    const QStringList guides = corpusGuides();
-    if (guides.isEmpty())
-        GTEST_SKIP() << "no corpus beside the checkout";
-    for (const QString &path : guides) {
+    GLIMMET_SKIP_WITHOUT_CORPUS();
+    for (const QString &path : corpusGuides()) {
         GuideViewer g;
         g.v.start(path);
         MainWindow &w = g.w();

@@ -4,6 +4,7 @@
 // as a link click does (ReadSelLink), from a guide five folders deep in a
 // small tree made on disk at test time.
 #include "guide/GuideViewer.h"
+#include "support/Titles.h"
 #include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ TEST_P(FindsTheNamedFile, ShowsItOrSaysItDoesNotExist)
     EXPECT_EQ(w.state.docfile, docfile);
     EXPECT_EQ(w.state.nodename, link);
     EXPECT_EQ(w.window.caption(),
-              QStringLiteral("Glimmet v1.4 - [%1] - Created by: Tarquel - [ %2 ]").arg(docfile, link));
+              guidePageTitle(docfile, link));
     if (c.found) {
         EXPECT_TRUE(g.takeMessages().isEmpty());
         // The file read is the one its line names, whatever its bytes.
@@ -222,7 +223,7 @@ TEST_F(Latin1Document, TextOpens)
     const QString path = put("Notiz-\xE4.txt", "Notiz\n");
     g.v.start(path);
     EXPECT_EQ(g.w().tb.text(), QStringLiteral("Notiz\n"));
-    EXPECT_EQ(g.w().window.caption(), QStringLiteral("Glimmet v1.4 - [%1] - Created by: Tarquel").arg(path));
+    EXPECT_EQ(g.w().window.caption(), docTitle(path));
     EXPECT_TRUE(path.contains(QStringLiteral("Hilfe-f\u00fcr/Notiz-\u00e4.txt")));
 }
 

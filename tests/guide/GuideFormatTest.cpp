@@ -1,7 +1,6 @@
 // The line rules of the guide format: preparation passes, end lines, header
 // matching and titles, the quoted form, guide paths and cross-file names.
 #include "guide/GuideFormat.h"
-#include "guide/NodeLookup.h"
 
 #include <gtest/gtest.h>
 

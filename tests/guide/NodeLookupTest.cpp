@@ -1,6 +1,7 @@
 // ReadSelLink on real files: finding a node, its title, the search guard,
 // giving up, the cross-file view and the closing steps.
 #include "guide/GuideViewer.h"
+#include "support/Titles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +26,7 @@ TEST(OpeningAGuide, ShowsItsMainNode)
     GuideViewer g;
     const QString path = g.open(QStringLiteral("a.guide"), kTwoNodes);
     MainWindow &w = g.w();
-    EXPECT_EQ(w.window.caption(),
-              QStringLiteral("Glimmet v1.4 - [") + path + QStringLiteral("] - Created by: Tarquel - [ Contents ]"));
+    EXPECT_EQ(w.window.caption(), guidePageTitle(path, QStringLiteral("Contents")));
     EXPECT_EQ(w.List1.entries(), QStringList({"@NODE Main", "@NODE Main"}));
     EXPECT_EQ(w.List1.position(), 1);
     EXPECT_EQ(w.Label1.caption(), QStringLiteral("Hello\n") + QString(15, QLatin1Char(' ')) + QStringLiteral("\n"));
@@ -149,7 +149,7 @@ TEST(GivingUp, ShowsTheMessageAndAnEmptyTextDocument)
     EXPECT_EQ(w.state.guidedir, QString());
     EXPECT_TRUE(w.tb.visible());
     EXPECT_EQ(w.tb.text(), QString());
-    EXPECT_EQ(w.window.caption(), QStringLiteral("Glimmet v1.4 - Untitled document - Created by: Tarquel"));
+    EXPECT_EQ(w.window.caption(), kUntitled);
     // The history stays; the give-up neither renders nor sets a page title.
     EXPECT_EQ(w.List1.count(), 3);
     // The attempts past the end of the file are not made as reads.
@@ -228,13 +228,11 @@ TEST_F(CrossFileView, ShowsTheOtherFileAsPlainText)
     EXPECT_EQ(w.state.linkcount, 0);
     EXPECT_FALSE(w.CmdBtn[0].visible());
     EXPECT_EQ(w.state.guidefile, guidePath);
-    EXPECT_EQ(w.window.caption(), QStringLiteral("Glimmet v1.4 - [") + dir
-                                      + QStringLiteral("other.guide] - Created by: Tarquel - [ other.guide ]"));
+    EXPECT_EQ(w.window.caption(), guidePageTitle(dir + QStringLiteral("other.guide"), QStringLiteral("other.guide")));
     // Back shows the guide's node again, under the other file's path.
     w.backClick();
     EXPECT_EQ(w.state.linkcount, 1);
-    EXPECT_EQ(w.window.caption(), QStringLiteral("Glimmet v1.4 - [") + dir
-                                      + QStringLiteral("other.guide] - Created by: Tarquel - [ Contents ]"));
+    EXPECT_EQ(w.window.caption(), guidePageTitle(dir + QStringLiteral("other.guide"), QStringLiteral("Contents")));
 }
 
 // Fault guarded: without a quote in the seventh place the name lost its
@@ -255,8 +253,8 @@ TEST_F(CrossFileView, MissingFileShowsTheMessageAndKeepsThePage)
     EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("File does not exist: ") + dir + QStringLiteral("sub/none.guide")});
     EXPECT_EQ(w.Label1.caption(), page);
     EXPECT_EQ(w.state.linkcount, 1);
-    EXPECT_EQ(w.window.caption(), QStringLiteral("Glimmet v1.4 - [") + dir
-                                      + QStringLiteral("sub/none.guide] - Created by: Tarquel - [ sub/none.guide ]"));
+    EXPECT_EQ(w.window.caption(),
+              guidePageTitle(dir + QStringLiteral("sub/none.guide"), QStringLiteral("sub/none.guide")));
 }
 
 TEST_F(CrossFileView, AFolderIsNoFile)

@@ -2,6 +2,7 @@
 // user's events on the widgets reach the viewer's handlers.
 #include "DesktopFixture.h"
 #include "support/Viewer.h"
+#include "support/Titles.h"
 
 #include "platform/qt/ButtonView.h"
 #include "platform/qt/FontMapping.h"
@@ -25,6 +26,8 @@
 namespace glimmet::qt::test {
 namespace {
 
+using glimmet::test::docTitle;
+using glimmet::test::kAboutLine;
 using M = QtMainWindow::MenuIndex;
 
 TEST(MenuBinding, ActionsShowTheDesignedMenus)
@@ -96,7 +99,7 @@ TEST(MenuBinding, ChoosingAnItemRunsItsHandler)
     AboutWindow *about = d.platform.aboutWindow();
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(about->versionText(), "Glimmet v1.40");
+    EXPECT_EQ(about->versionText(), kAboutLine);
     // Chosen again: the same window, brought to the front.
     d.window.action(M::HelpMenu, 0)->trigger();
     EXPECT_EQ(d.platform.aboutWindow(), about);
@@ -141,8 +144,8 @@ TEST(WindowBinding, CaptionSizeAndPositionTravelBothWays)
 {
     Desktop d;
     d.start();
-    d.w.window.setCaption(QStringLiteral("Glimmet v1.4 - [x] - Created by: Tarquel"));
-    EXPECT_EQ(d.window.windowTitle(), "Glimmet v1.4 - [x] - Created by: Tarquel");
+    d.w.window.setCaption(docTitle(QStringLiteral("x")));
+    EXPECT_EQ(d.window.windowTitle(), docTitle(QStringLiteral("x")));
 
     d.w.window.setScaleSize(9000, 6000);
     Desktop::settle();

@@ -3,18 +3,18 @@
 // glimmet-script: the first page's links are followed one by one, with Back
 // between them, and every run must answer each state action and exit 0
 // within its time. One test per guide; the corpus folder is read where it
-// lies and skipped when it is absent.
+// lies (support/Corpus.h).
 #include "ScriptTestSupport.h"
+#include "support/Corpus.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace glimmet::test;
 
@@ -22,30 +22,14 @@ namespace {
 
 constexpr int kRunTimeoutMs = 20000;
 
-// GLIMMET_SHARED names the shared folder at run time; listing the tests
-// happens without it, so the build's own default stands in then.
-QString corpusFolder()
-{
-    const char *env = std::getenv("GLIMMET_SHARED");
-    const QString shared = env ? QString::fromLocal8Bit(env) : QStringLiteral(GLIMMET_DEFAULT_SHARED);
-    const QDir corpus(QDir(shared).filePath(QStringLiteral("corpus")));
-    return corpus.exists() ? corpus.absolutePath() : QString();
-}
-
-// Guides are the files whose names end in "guide", letter case ignored.
-std::vector<std::string> corpusGuides()
+// The guides' paths inside the corpus folder. Listing the tests happens
+// without ctest's GLIMMET_SHARED, so the build's default folder stands in.
+std::vector<std::string> relativeGuidePaths()
 {
     std::vector<std::string> guides;
-    const QString folder = corpusFolder();
-    if (folder.isEmpty())
-        return guides;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String("guide"), Qt::CaseInsensitive))
-            guides.push_back(QDir(folder).relativeFilePath(path).toStdString());
-    }
-    std::sort(guides.begin(), guides.end());
+    const QDir folder(corpusFolder());
+    for (const QString &path : corpusGuides())
+        guides.push_back(folder.relativeFilePath(path).toStdString());
     return guides;
 }
 
@@ -99,11 +83,10 @@ TEST_P(CorpusGuide, FollowsEveryLinkOfTheFirstPageAndEndsWithAState)
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusGuide);
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusGuide, testing::ValuesIn(corpusGuides()), testName);
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusGuide, testing::ValuesIn(relativeGuidePaths()), testName);
 
+// Without a corpus no CorpusGuide test exists: this one tells why.
 TEST(Corpus, IsPresent)
 {
-    if (corpusFolder().isEmpty())
-        GTEST_SKIP() << "no corpus folder beside the checkout";
-    EXPECT_FALSE(corpusGuides().empty());
+    GLIMMET_SKIP_WITHOUT_CORPUS();
 }

@@ -4,6 +4,7 @@
 // the platform (dialog answers, menus, the Find dialog, messages).
 #include "JsonShape.h"
 #include "ScriptTestSupport.h"
+#include "support/Titles.h"
 #include "support/Viewer.h"
 
 #include <QDir>
@@ -146,7 +147,7 @@ TEST(ScriptLines, CrLfEndsBlankLinesAndAByteOrderMarkAreLineSyntaxNotText)
     const ScriptOutput out = runScript("\xEF\xBB\xBFstart\r\n\r\n   \n\t\nstate\r\nbogus\r\n");
     ASSERT_TRUE(endedCleanly(out));
     ASSERT_EQ(out.lines.size(), 2);
-    EXPECT_EQ(text(out.object(0), "title"), QStringLiteral("Glimmet v1.4 - Untitled document - Created by: Tarquel"));
+    EXPECT_EQ(text(out.object(0), "title"), kUntitled);
     // Blank lines count: "bogus" is line 6, and its CR is not part of it.
     EXPECT_EQ(errorText(out, 1), QStringLiteral("line 6: unknown action \"bogus\": bogus"));
 }
@@ -308,7 +309,7 @@ TEST(ScriptText, ControlAndAstralCharactersSurviveTheStateLine)
     QString expected = QString::fromUtf8(bytes);
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(text(member(state, "tb"), "text"), expected);
-    EXPECT_EQ(text(state, "title"), QStringLiteral("Glimmet v1.4 - [") + doc + QStringLiteral("] - Created by: Tarquel"));
+    EXPECT_EQ(text(state, "title"), docTitle(doc));
 }
 
 TEST(ScriptDialogs, AnswersAreTakenInOrderAndAnEmptyOneCancels)
@@ -418,7 +419,7 @@ TEST(ScriptWindows, TheAboutVersionLineShowsOnlyWhileTheWindowIsOpen)
         const QJsonObject windows = member(states[i], "windows");
         EXPECT_EQ(windows.value(QLatin1String("about")).toBool(), about[i]) << i;
         EXPECT_EQ(windows.value(QLatin1String("help")).toBool(), help[i]) << i;
-        EXPECT_EQ(text(windows, "aboutversion"), about[i] ? QStringLiteral("Glimmet v1.40") : QString()) << i;
+        EXPECT_EQ(text(windows, "aboutversion"), about[i] ? kAboutLine : QString()) << i;
     }
 }
 

@@ -1,6 +1,7 @@
 // Starting glimmet-script on documents of every kind and on bad paths: the
 // state right after the start, end to end through the process.
 #include "ScriptTestSupport.h"
+#include "support/Titles.h"
 #include "support/Viewer.h"
 
 #include <QFile>
@@ -14,11 +15,6 @@
 using namespace glimmet::test;
 
 namespace {
-
-QString documentTitle(const QString &path)
-{
-    return QStringLiteral("Glimmet v1.4 - [") + path + QStringLiteral("] - Created by: Tarquel");
-}
 
 QJsonObject startState(const QString &startLine)
 {
@@ -48,7 +44,6 @@ TEST(ScriptStartup, EachKindOfDocumentAndBadPathGivesItsView)
     // A picture by its dotted ending; the loader reads it by its content.
     const QString bmpNamedPng = dir.write(QStringLiteral("p.png"), tinyBmp());
     const QString textNamedTiff = dir.write(QStringLiteral("scan.TIFF"), "not a picture\n");
-    const QString untitled = QStringLiteral("Glimmet v1.4 - Untitled document - Created by: Tarquel");
 
     const struct {
         QString argument;
@@ -58,17 +53,17 @@ TEST(ScriptStartup, EachKindOfDocumentAndBadPathGivesItsView)
         bool textView; // else the picture view
         QString picture;
     } cases[] = {
-        {doc, documentTitle(doc), doc, QStringLiteral("one\ntwo\n"), true, {}},
-        {QLatin1Char('"') + doc + QStringLiteral("\" "), documentTitle(doc), doc, QStringLiteral("one\ntwo\n"), true, {}},
-        {QString(), untitled, QString(), QString(), true, {}},
-        {QStringLiteral("\"\""), documentTitle(QString()), QString(), QString(), true, {}},
-        {missing, documentTitle(missing), missing, QString(), true, {}},
-        {dir.folder(), documentTitle(dir.folder()), dir.folder(), QString(), true, {}},
-        {QStringLiteral("/dev/zero"), documentTitle(QStringLiteral("/dev/zero")), QStringLiteral("/dev/zero"), QString(), true, {}},
-        {picture, documentTitle(picture), picture, QString(), false, picture},
-        {broken, documentTitle(broken), broken, QString(), false, {}},
-        {bmpNamedPng, documentTitle(bmpNamedPng), bmpNamedPng, QString(), false, bmpNamedPng},
-        {textNamedTiff, documentTitle(textNamedTiff), textNamedTiff, QString(), false, {}},
+        {doc, docTitle(doc), doc, QStringLiteral("one\ntwo\n"), true, {}},
+        {QLatin1Char('"') + doc + QStringLiteral("\" "), docTitle(doc), doc, QStringLiteral("one\ntwo\n"), true, {}},
+        {QString(), kUntitled, QString(), QString(), true, {}},
+        {QStringLiteral("\"\""), docTitle(QString()), QString(), QString(), true, {}},
+        {missing, docTitle(missing), missing, QString(), true, {}},
+        {dir.folder(), docTitle(dir.folder()), dir.folder(), QString(), true, {}},
+        {QStringLiteral("/dev/zero"), docTitle(QStringLiteral("/dev/zero")), QStringLiteral("/dev/zero"), QString(), true, {}},
+        {picture, docTitle(picture), picture, QString(), false, picture},
+        {broken, docTitle(broken), broken, QString(), false, {}},
+        {bmpNamedPng, docTitle(bmpNamedPng), bmpNamedPng, QString(), false, bmpNamedPng},
+        {textNamedTiff, docTitle(textNamedTiff), textNamedTiff, QString(), false, {}},
     };
     for (const auto &c : cases) {
         const QString line = c.argument.isEmpty() ? QStringLiteral("start") : QStringLiteral("start ") + c.argument;
@@ -132,6 +127,6 @@ TEST(ScriptStartup, ALatin1StartLineOpensTheLatin1File)
     const QJsonObject state = out.states()[0];
     const QString path = dir.folder() + QStringLiteral("/Notiz-\u00e4.txt");
     EXPECT_EQ(text(member(state, "fields"), "docfile"), path);
-    EXPECT_EQ(text(state, "title"), documentTitle(path));
+    EXPECT_EQ(text(state, "title"), docTitle(path));
     EXPECT_EQ(text(member(state, "tb"), "text"), QStringLiteral("Eine Notiz\n"));
 }

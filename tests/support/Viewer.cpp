@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <cstdlib>
-
 namespace glimmet::test {
 
 Scratch::Scratch() = default;
@@ -38,13 +36,6 @@ void Viewer::start(const QString &commandLine)
 {
     w->load(commandLine);
     w->show();
-}
-
-QString sharedFolder()
-{
-    const char *env = std::getenv("GLIMMET_SHARED");
-    const QString dir = env ? QString::fromLocal8Bit(env) : QString();
-    return QDir(dir).exists() ? QDir(dir).absolutePath() : QString();
 }
 
 } // namespace glimmet::test

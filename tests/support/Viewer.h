@@ -49,8 +49,4 @@ protected:
     MainWindow &w = *v.w;
 };
 
-// The folder of the shared test material (the guide corpus lives in its
-// corpus/ folder); empty when it is not beside the checkout.
-QString sharedFolder();
-
 } // namespace glimmet::test

@@ -1,11 +1,13 @@
 // The About and Help windows: opened once, the version line set each time
 // the About window opens.
+#include "support/Titles.h"
 #include "support/Viewer.h"
 #include "tools/AboutHelp.h"
 
 #include <gtest/gtest.h>
 
 using namespace glimmet;
+using glimmet::test::kAboutLine;
 using glimmet::test::Scratch;
 
 namespace {
@@ -60,7 +62,7 @@ TEST_F(AboutHelp, AboutOpensOnceAndShowsTheVersion)
 {
     w.helpMenuClick(kAbout);
     EXPECT_TRUE(w.aboutWindow.open);
-    EXPECT_EQ(w.aboutWindow.versionLine.caption(), QStringLiteral("Glimmet v1.40"));
+    EXPECT_EQ(w.aboutWindow.versionLine.caption(), kAboutLine);
 
     w.helpMenuClick(kAbout); // brought to the front, not opened again
     EXPECT_TRUE(w.aboutWindow.open);
@@ -74,7 +76,7 @@ TEST_F(AboutHelp, ReopeningTheAboutWindowSetsTheVersionLineAgain)
     EXPECT_FALSE(w.aboutWindow.open);
     EXPECT_TRUE(w.aboutWindow.versionLine.caption().isEmpty());
     w.helpMenuClick(kAbout);
-    EXPECT_EQ(w.aboutWindow.versionLine.caption(), QStringLiteral("Glimmet v1.40"));
+    EXPECT_EQ(w.aboutWindow.versionLine.caption(), kAboutLine);
 }
 
 TEST_F(AboutHelp, HelpAndAboutCanBeOpenTogether)

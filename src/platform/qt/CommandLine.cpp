@@ -1,6 +1,7 @@
 #include "platform/qt/CommandLine.h"
 
 #include "platform/NativePath.h"
+#include "platform/Version.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QDir>
@@ -38,9 +39,9 @@ CommandLineOption commandLineOption(const QString &commandLine, const QString &w
 QString versionText()
 {
     return QStringLiteral("Glimmet %1.%2.%3\n")
-        .arg(GLIMMET_VERSION_MAJOR)
-        .arg(GLIMMET_VERSION_MINOR)
-        .arg(GLIMMET_VERSION_REVISION);
+        .arg(kVersionMajor)
+        .arg(kVersionMinor)
+        .arg(kVersionRevision);
 }
 
 QString usageText(const QString &placementFolder)

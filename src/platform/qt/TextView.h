@@ -9,13 +9,10 @@
 // the box (a horizontal scroll bar then), 2000000 meaning no wrap and 0 the
 // box's own width.
 //
-// The widget is a plain text edit: it lays the text out block by block as
-// blocks come into view, so a text of a hundred megabytes loads, selects and
-// scrolls without laying out what is not shown. Its horizontal scroll range
-// follows the widest line laid out so far (at most the wrap width). While
-// the box is hidden (the program loads its first document before the window
-// shows), a text set on the model reaches the widget when the box shows, in
-// the font and wrap width set by then.
+// The widget is a plain text edit, which lays out only the blocks that come
+// into view: a 100 MB text loads, selects and scrolls quickly, and the
+// horizontal scroll range follows the widest line laid out so far. A text
+// set while the box is hidden reaches the widget when the box shows.
 //
 // Keys: every key pressed in the box goes first to the model's key-down
 // callback with its Windows key code (Esc 27, Enter 13, F3 114); F3 is the

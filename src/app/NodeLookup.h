@@ -15,27 +15,10 @@
 // file and empties docfile, guidefile and guidedir.
 #pragma once
 
-#include <QString>
-
 namespace glimmet {
 
 class MainWindow;
 
 void readSelLink(MainWindow &w);
-
-namespace guide {
-
-// The file a cross-file reference names, from the "/" scan: the text from
-// the seventh character (after a double quote that stands there) up to the
-// last "/". Nothing when the reference holds no "/" or the cut would be
-// negative; `crossFile` tells whether the reference holds a "/" at all.
-struct CrossFileName {
-    bool crossFile = false;
-    bool named = false;
-    QString name;
-};
-CrossFileName crossFileName(const QString &reference);
-
-} // namespace guide
 
 } // namespace glimmet

@@ -1,6 +1,7 @@
-#include "guide/NodeLookup.h"
+#include "app/NodeLookup.h"
 
 #include "app/MainWindow.h"
+#include "app/PageDisplay.h"
 #include "guide/CrossFilePath.h"
 #include "guide/GuideFormat.h"
 #include "guide/PageRenderer.h"
@@ -8,28 +9,6 @@
 #include <limits>
 
 namespace glimmet {
-
-namespace guide {
-
-CrossFileName crossFileName(const QString &reference)
-{
-    CrossFileName out;
-    const qsizetype slash = reference.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return out;
-    out.crossFile = true;
-    // The name begins after a double quote in the seventh place, or at the
-    // seventh character when no quote stands there.
-    const qsizetype start = reference.size() > 6 && reference[6] == QLatin1Char('"') ? 8 : 7;
-    const qsizetype count = (slash + 1) - start;
-    if (count < 0)
-        return out;
-    out.named = true;
-    out.name = reference.mid(start - 1, count);
-    return out;
-}
-
-} // namespace guide
 
 namespace {
 
