@@ -29,13 +29,6 @@ int measureMenuBar()
     return probe.sizeHint().height();
 }
 
-void raise(QWidget *window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 } // namespace
 
 QtPlatform::QtPlatform()
@@ -184,7 +177,7 @@ void QtPlatform::showFind()
     // the front as it is.
     if (!find_)
         find_ = new FindWindow(*w_);
-    raise(find_);
+    bringToFront(find_);
 }
 
 void QtPlatform::closeFind()
@@ -208,7 +201,7 @@ void QtPlatform::showAbout()
         about_ = new AboutWindow(*w_);
         about_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    raise(about_);
+    bringToFront(about_);
 }
 
 void QtPlatform::showHelp()
@@ -219,7 +212,7 @@ void QtPlatform::showHelp()
         help_ = new HelpWindow(*w_);
         help_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    raise(help_);
+    bringToFront(help_);
 }
 
 } // namespace glimmet::qt
