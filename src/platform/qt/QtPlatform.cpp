@@ -174,7 +174,7 @@ void QtPlatform::showFind()
     if (!w_)
         return;
     // A new dialog has the focus in its search box; an open one comes to
-    // the front as it is.
+    // the front as it is (restored when minimised).
     if (!find_)
         find_ = new FindWindow(*w_);
     bringToFront(find_);
