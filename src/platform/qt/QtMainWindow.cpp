@@ -88,10 +88,11 @@ QString droppedFile(const QMimeData *data)
     return path;
 }
 
-// Accepts a drag of a local file as a copy (never a move), refuses others.
-bool acceptFileDrag(QDropEvent *event)
+// Accepts a drag as a copy (never a move) when it brings a file, refuses
+// it otherwise.
+bool acceptFileDrag(QDropEvent *event, bool bringsFile)
 {
-    if (droppedFile(event->mimeData()).isEmpty() || !(event->possibleActions() & Qt::CopyAction)) {
+    if (!bringsFile || !(event->possibleActions() & Qt::CopyAction)) {
         event->ignore();
         return false;
     }
@@ -287,23 +288,26 @@ void QtMainWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// The drag's data is read once when it enters: each read may ask the
+// program the drag comes from.
 void QtMainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    acceptFileDrag(event);
+    dragBringsFile_ = !droppedFile(event->mimeData()).isEmpty();
+    acceptFileDrag(event, dragBringsFile_);
 }
 
 void QtMainWindow::dragMoveEvent(QDragMoveEvent *event)
 {
-    acceptFileDrag(event);
+    acceptFileDrag(event, dragBringsFile_);
 }
 
 void QtMainWindow::dropEvent(QDropEvent *event)
 {
-    if (!acceptFileDrag(event))
+    const QString path = droppedFile(event->mimeData());
+    if (!acceptFileDrag(event, !path.isEmpty()))
         return;
     // Opened when the drop has ended: opening may show a message box, which
-    // must not run inside the drag and drop of the file manager.
-    const QString path = droppedFile(event->mimeData());
+    // must not run inside the drag and drop of the other program.
     QMetaObject::invokeMethod(
         this,
         [this, path] {

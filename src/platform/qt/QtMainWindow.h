@@ -122,6 +122,7 @@ private:
     std::array<std::vector<QAction *>, 4> actions_;
     std::array<Menu *, 4> menuModels_{};
     int fromWidget_ = 0; // >0 while a change of the window goes to the model
+    bool dragBringsFile_ = false; // the drag over the window brings a file
 };
 
 } // namespace glimmet::qt
