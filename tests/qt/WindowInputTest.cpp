@@ -122,6 +122,7 @@ TEST(ScreenFit, TheWindowShowsFittedWhateverTheModelSays)
         float left, top, width, height; // twips, as the placement files give them
     };
     const Row rows[] = {
+        {"none", 300, 300, 0, 0},
         {"tiny", 300, 300, 7, 7},
         {"huge", 0, 0, 500000, 500000},
         {"far above", 300, -100000, 6000, 4500},
