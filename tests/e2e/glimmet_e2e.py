@@ -9,11 +9,11 @@ window geometry, a screenshot (ImageMagick) or the clipboard (xclip).
 
     glimmet_e2e.py --program PATH [--drag-source PATH] [--artifacts DIR] CHECK
 
-CHECK is one of: text, guide, find_copy, placement, drop. The drop check
-drags from glimmet_drag_source (built beside the tests), a stand-in for a
-file manager that xdotool's mouse drives, since xdotool cannot drag by
-itself. Exit status 0 when the check passes; on failure the reason is
-printed and the status is 1.
+CHECK is one of: text, guide, find_copy, placement, placement_fit, drop.
+The drop check drags from glimmet_drag_source (built beside the tests), a
+stand-in for a file manager that xdotool's mouse drives, since xdotool
+cannot drag by itself. Exit status 0 when the check passes; on failure the
+reason is printed and the status is 1.
 """
 
 import argparse
@@ -443,6 +443,34 @@ def check_placement(display, program, scratch, artifacts):
         second.stop()
 
 
+def check_placement_fit(display, program, scratch, artifacts):
+    """Placement files that would make the window unusable: it shows on the
+    screen, no larger than the screen, and the files keep what they hold."""
+    folder = os.path.join(scratch, "program")
+    os.mkdir(folder)
+    stored = {"leftpos.cfg": "1E+20", "toppos.cfg": "-100000",
+              "widthsize.cfg": "500000", "heightsize.cfg": "500000"}
+    for name, text in stored.items():
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(text)
+    doc = os.path.join(scratch, "fitted.txt")
+    with open(doc, "w") as f:
+        f.write("A document for the fitted placement check.\n")
+    viewer = Viewer(display, program, folder).start(doc)
+    try:
+        x, y, width, height = viewer.geometry()
+        screen_width, screen_height = (int(v) for v in display.size.split("x")[:2])
+        check(0 <= x and 0 <= y and x + width <= screen_width and y + height <= screen_height,
+              "the window is at %r, the screen %dx%d" % ((x, y, width, height),
+                                                         screen_width, screen_height))
+        check(width > 100 and height > 100, "the window is only %dx%d" % (width, height))
+    finally:
+        viewer.stop()
+    for name, text in stored.items():
+        with open(os.path.join(folder, name)) as f:
+            check(f.read() == text, "%s was changed" % name)
+
+
 def drag_onto(display, drag_source, target, *what):
     """Drags `what` (file paths, or "--text", TEXT) from the drag source onto
     the point `target` with the mouse, as a user drags from a file manager.
@@ -508,6 +536,7 @@ CHECKS = {
     "guide": check_guide,
     "find_copy": check_find_copy,
     "placement": check_placement,
+    "placement_fit": check_placement_fit,
     "drop": check_drop,
 }
 
