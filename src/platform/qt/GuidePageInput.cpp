@@ -94,24 +94,18 @@ bool GuidePageInput::pageKey(const QKeyEvent *event)
 bool GuidePageInput::tabKey(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = plainModifiers(event);
-    bool next;
     if (event->key() == Qt::Key_Tab && mods == Qt::NoModifier)
-        next = true;
-    else if ((event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Tab) && mods == Qt::ShiftModifier)
-        next = false;
-    else
-        return false;
-    const auto shown = [this](int i) { return w_.CmdBtn[size_t(i)].visible() && w_.CmdBtn[size_t(i)].enabled(); };
-    int count = 0;
-    for (int i = 0; i < kLinkButtons; ++i)
-        count += shown(i) ? 1 : 0;
-    if (count == 0)
-        return false; // Qt's own focus chain: the navigation bar and the scroll bar
-    focusLink(next);
-    return true;
+        return focusLink(true);
+    if ((event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Tab) && mods == Qt::ShiftModifier)
+        return focusLink(false);
+    return false;
 }
 
-void GuidePageInput::focusLink(bool next)
+// From the focused link button on (from the first or the last when none
+// has the focus), round to the next shown one. Without a shown link
+// button the key goes on to Qt's own focus chain: the navigation bar and
+// the scroll bar.
+bool GuidePageInput::focusLink(bool next)
 {
     int current = -1;
     for (int i = 0; i < kLinkButtons; ++i) {
@@ -119,14 +113,16 @@ void GuidePageInput::focusLink(bool next)
             current = i;
     }
     const int step = next ? 1 : kLinkButtons - 1;
-    int i = current < 0 ? (next ? 0 : kLinkButtons - 1) : (current + step) % kLinkButtons;
+    int i = current >= 0 ? (current + step) % kLinkButtons : (next ? 0 : kLinkButtons - 1);
     for (int tried = 0; tried < kLinkButtons; ++tried, i = (i + step) % kLinkButtons) {
         const Button &model = w_.CmdBtn[size_t(i)];
-        if (model.visible() && model.enabled())
-            break;
+        if (model.visible() && model.enabled()) {
+            window_.linkButton(i)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            scrollToShow(i);
+            return true;
+        }
     }
-    window_.linkButton(i)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    scrollToShow(i);
+    return false;
 }
 
 // The page shows its lines from the scroll position on, as many as fit

@@ -50,7 +50,7 @@ private:
     bool tabKey(const QKeyEvent *event);
     bool enterKey(QObject *watched, const QKeyEvent *event);
     bool sideButton(QEvent *event);
-    void focusLink(bool next);
+    bool focusLink(bool next);
     void scrollToShow(int link);
 
     MainWindow &w_;
