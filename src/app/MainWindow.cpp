@@ -2,6 +2,7 @@
 
 #include "app/FileCommands.h"
 #include "app/NodeLookup.h"
+#include "app/OpenCommand.h"
 #include "app/Titles.h"
 #include "app/Startup.h"
 #include "page/LinkFollowing.h"
@@ -218,6 +219,12 @@ void MainWindow::forwardClick()
 {
     GLIMMET_HANDLER_GUARD;
     goForward(*this);
+}
+
+void MainWindow::fileDropped(const QString &path)
+{
+    GLIMMET_HANDLER_GUARD;
+    openPath(*this, path);
 }
 
 void MainWindow::findButtonClick()

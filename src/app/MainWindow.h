@@ -117,6 +117,8 @@ public:
     void mainClick();    // Command4
     void backClick();    // Command1
     void forwardClick(); // Command2
+    // A file dropped on the window: opened as File > Open opens a chosen one.
+    void fileDropped(const QString &path);
     // Find dialog events.
     void findButtonClick();
     void findCancelClick();

@@ -44,7 +44,11 @@ void openText(MainWindow &w, const QString &path)
 
 void openCommand(MainWindow &w)
 {
-    const QString path = w.platform.dialog.showOpen(kOpenFilter);
+    openPath(w, w.platform.dialog.showOpen(kOpenFilter));
+}
+
+void openPath(MainWindow &w, const QString &path)
+{
     if (path.isEmpty())
         return;
     switch (documentKind(path, PictureEndings::Open)) {

@@ -16,4 +16,9 @@ extern const QString kOpenFilter;
 
 void openCommand(MainWindow &w);
 
+// The dispatch of Open for a path chosen another way (a file dropped on the
+// window): `path` is shown exactly as if the open dialog had returned it. An
+// empty path changes nothing, like a cancelled dialog.
+void openPath(MainWindow &w, const QString &path);
+
 } // namespace glimmet

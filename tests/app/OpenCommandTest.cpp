@@ -218,4 +218,45 @@ TEST_F(OpenCommand, GuideAfterAGuideLooksUpTheFirstGuidesReference)
     EXPECT_EQ(v.host.messages.size(), 1);
 }
 
+// Fault guarded: a file dropped on the window took another road than Open
+// (the desktop's drop must show the file exactly as Open with that path).
+TEST(OpenDroppedFile, ShowsThePathExactlyAsOpenWithoutTheDialog)
+{
+    Scratch docs;
+    const QString start = docs.write(QStringLiteral("start.txt"), "start\n");
+    const QString paths[] = {
+        docs.write(QStringLiteral("notes.txt"), "notes\n"),
+        docs.write(QStringLiteral("red.bmp"), test::tinyBmp()),
+        docs.write(QStringLiteral("b.guide"), "@NODE Main \"Two\"\ny\n@ENDNODE\n"),
+        docs.path(QStringLiteral("icon.cur")),
+        QString(), // nothing to open: nothing changes
+    };
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        test::DialogViewer opened;
+        opened.start(start);
+        opened.dialog.answers.push_back(path);
+        opened.w->fileMenuClick(kOpen);
+        test::DialogViewer dropped;
+        dropped.start(start);
+        dropped.w->fileDropped(path);
+
+        const MainWindow &a = *opened.w;
+        const MainWindow &b = *dropped.w;
+        EXPECT_TRUE(dropped.dialog.openFilters.isEmpty());
+        EXPECT_EQ(b.window.caption(), a.window.caption());
+        EXPECT_EQ(b.vars.thefilename, a.vars.thefilename);
+        EXPECT_EQ(b.state.docfile, a.state.docfile);
+        EXPECT_EQ(b.state.guidefile, a.state.guidefile);
+        EXPECT_EQ(b.List1.entries(), a.List1.entries());
+        EXPECT_EQ(b.tb.text(), a.tb.text());
+        EXPECT_EQ(b.tb.visible(), a.tb.visible());
+        EXPECT_EQ(b.Image1.picture() != nullptr, a.Image1.picture() != nullptr);
+        EXPECT_EQ(b.Label1.caption(), a.Label1.caption());
+        EXPECT_EQ(shownItems(b.mnuFile), shownItems(a.mnuFile));
+        EXPECT_EQ(shownItems(b.mnuOptions), shownItems(a.mnuOptions));
+        EXPECT_EQ(b.mnuEdit.visible(), a.mnuEdit.visible());
+    }
+}
+
 } // namespace

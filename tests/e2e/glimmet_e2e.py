@@ -7,14 +7,17 @@ in a scratch folder (its placement files then live there and nowhere else),
 drives it with xdotool as a user would, and reads back the window title, the
 window geometry, a screenshot (ImageMagick) or the clipboard (xclip).
 
-    glimmet_e2e.py --program PATH [--artifacts DIR] CHECK
+    glimmet_e2e.py --program PATH --version X.Y.Z [--drag-source PATH] [--artifacts DIR] CHECK
 
-CHECK is one of: text, guide, find_copy, placement, option_word_file, cross_file,
-command_line. Exit status 0 when the
-check passes; on failure the reason is printed and the status is 1.
+CHECK is one of: text, guide, find_copy, placement, placement_fit, drop,
+option_word_file, cross_file, command_line. The drop check drags from
+glimmet_drag_source (built beside the tests), a stand-in for a file manager
+that xdotool's mouse drives, since xdotool cannot drag by itself. Exit status
+0 when the check passes; on failure the reason is printed and the status is 1.
 """
 
 import argparse
+import functools
 import os
 import re
 import shutil
@@ -523,6 +526,94 @@ def check_placement(display, program, scratch, artifacts):
         second.stop()
 
 
+def check_placement_fit(display, program, scratch, artifacts):
+    """Placement files that would make the window unusable: it shows on the
+    screen, no larger than the screen, and the files keep what they hold."""
+    folder = os.path.join(scratch, "program")
+    os.mkdir(folder)
+    stored = {"leftpos.cfg": "1E+20", "toppos.cfg": "-100000",
+              "widthsize.cfg": "500000", "heightsize.cfg": "500000"}
+    for name, text in stored.items():
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(text)
+    doc = os.path.join(scratch, "fitted.txt")
+    with open(doc, "w") as f:
+        f.write("A document for the fitted placement check.\n")
+    viewer = Viewer(display, program, folder).start(doc)
+    try:
+        x, y, width, height = viewer.geometry()
+        screen_width, screen_height = (int(v) for v in display.size.split("x")[:2])
+        check(0 <= x and 0 <= y and x + width <= screen_width and y + height <= screen_height,
+              "the window is at %r, the screen %dx%d" % ((x, y, width, height),
+                                                         screen_width, screen_height))
+        check(width > 100 and height > 100, "the window is only %dx%d" % (width, height))
+    finally:
+        viewer.stop()
+    for name, text in stored.items():
+        with open(os.path.join(folder, name)) as f:
+            check(f.read() == text, "%s was changed" % name)
+
+
+def drag_onto(display, drag_source, target, *what):
+    """Drags `what` (file paths, or "--text", TEXT) from the drag source onto
+    the point `target` with the mouse, as a user drags from a file manager.
+    Returns what the drag source says the target did: copy, move, link or
+    ignore."""
+    proc = subprocess.Popen([drag_source] + list(what), env=display.env,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        wait_until("the drag source", lambda: display.xdotool(
+            "search", "--onlyvisible", "--name", "^drag source$", check_status=False).split())
+        display.xdotool("mousemove", "--sync", "900", "600")
+        display.xdotool("mousedown", "1")
+        time.sleep(0.3)
+        (x, y) = target
+        for step in range(1, 6):
+            display.xdotool("mousemove", "--sync", str(900 + (x - 900) * step // 5),
+                            str(600 + (y - 600) * step // 5))
+            time.sleep(0.15)
+        display.xdotool("mouseup", "1")
+        try:
+            out, _ = proc.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed("the drag did not end")
+        return out.strip()
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+
+def check_drop(display, program, scratch, artifacts, drag_source):
+    """Files dragged from another program onto the text box: the first one
+    opens as with File > Open, as a copy; a dragged text is refused."""
+    start = os.path.join(scratch, "start.txt")
+    first = os.path.join(scratch, "dropped one.txt")
+    second = os.path.join(scratch, "dropped two.txt")
+    for path in (start, first, second):
+        with open(path, "w") as f:
+            f.write("The text of %s.\n" % os.path.basename(path))
+    viewer = Viewer(display, program, scratch).start(start)
+    try:
+        start_title = TITLE_PREFIX + " - [%s] - Created by: Tarquel" % start
+        viewer.wait_title(start_title)
+        x, y, width, height = viewer.geometry()
+        over_text = (x + width // 2, y + height // 2)
+
+        done = drag_onto(display, drag_source, over_text, "--text", "not a file")
+        check(done == "ignore", "a dragged text was taken (%s)" % done)
+        time.sleep(0.5)
+        check(viewer.title() == start_title, "a dragged text changed the title to %r"
+              % viewer.title())
+
+        done = drag_onto(display, drag_source, over_text, first, second)
+        check(done == "copy", "a dropped file was taken as %s, not copied" % done)
+        viewer.wait_title(TITLE_PREFIX + " - [%s] - Created by: Tarquel" % first)
+        display.screenshot(os.path.join(artifacts, "e2e_drop.png"))
+    finally:
+        viewer.stop()
+
+
 CHECKS = {
     "text": check_text,
     "guide": check_guide,
@@ -531,6 +622,8 @@ CHECKS = {
     "option_word_file": check_option_word_file,
     "cross_file": check_cross_file,
     "command_line": check_command_line,
+    "placement_fit": check_placement_fit,
+    "drop": check_drop,
 }
 
 
@@ -538,6 +631,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the glimmet executable")
     parser.add_argument("--version", required=True, help="the program's version, e.g. 1.4.0")
+    parser.add_argument("--drag-source", default=None,
+                        help="glimmet_drag_source, the program the drop check drags from")
     parser.add_argument("--artifacts", default=None, help="folder for screenshots")
     parser.add_argument("--timeout", type=int, default=55, help="seconds for the check")
     parser.add_argument("check", choices=sorted(CHECKS))
@@ -560,7 +655,13 @@ def main():
     os.makedirs(artifacts, exist_ok=True)
     try:
         with VirtualDisplay() as display:
-            CHECKS[args.check](display, os.path.abspath(args.program), scratch, artifacts)
+            run_check = CHECKS[args.check]
+            if args.check == "drop":
+                check(args.drag_source and os.path.exists(args.drag_source),
+                      "the drop check needs --drag-source")
+                run_check = functools.partial(check_drop,
+                                              drag_source=os.path.abspath(args.drag_source))
+            run_check(display, os.path.abspath(args.program), scratch, artifacts)
     except CheckFailed as failure:
         print("FAIL (%s): %s" % (args.check, failure))
         print("screenshots, if any, are in %s" % artifacts)

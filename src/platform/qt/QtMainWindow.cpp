@@ -4,12 +4,14 @@
 #include "platform/qt/BoxLabel.h"
 #include "platform/qt/ButtonView.h"
 #include "platform/qt/FontMapping.h"
+#include "platform/qt/GuidePageInput.h"
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/NavigationBar.h"
 #include "platform/qt/PageLabel.h"
 #include "platform/qt/PictureView.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/ScreenFit.h"
 #include "platform/qt/ScrollBarView.h"
 #include "platform/qt/TextView.h"
 #include "platform/qt/Twips.h"
@@ -17,9 +19,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <functional>
@@ -64,6 +71,34 @@ void syncAction(QAction *action, const MenuItem &item)
         action->setChecked(false);
         action->setCheckable(false);
     }
+}
+
+// The local file a drop brings: the first of its addresses, when that is a
+// local file and not a folder; empty for anything else.
+QString droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile())
+        return QString();
+    const QString path = urls.front().toLocalFile();
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return QString();
+    return path;
+}
+
+// Accepts a drag as a copy (never a move) when it brings a file, refuses
+// it otherwise.
+bool acceptFileDrag(QDropEvent *event, bool bringsFile)
+{
+    if (!bringsFile || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }
 
 } // namespace
@@ -157,12 +192,15 @@ void QtMainWindow::buildControls()
     }
     nav_ = new NavigationBar(w_.Frame2, area_);
     main_ = new ButtonView(w_.Command4, [this] { w_.mainClick(); }, nav_);
-    auto *back = new ButtonView(w_.Command1, [this] { w_.backClick(); }, nav_);
-    auto *forward = new ButtonView(w_.Command2, [this] { w_.forwardClick(); }, nav_);
-    for (ButtonView *b : {main_, back, forward})
+    back_ = new ButtonView(w_.Command1, [this] { w_.backClick(); }, nav_);
+    forward_ = new ButtonView(w_.Command2, [this] { w_.forwardClick(); }, nav_);
+    for (ButtonView *b : {main_, back_, forward_})
         b->setFont(navButtonFont());
     sb_ = new ScrollBarView(w_.sb, area_);
     area_->wheelTarget = sb_;
+    pageInput_ = new GuidePageInput(w_, *this);
+    pageInput_->watch(area_);
+    setAcceptDrops(true);
 
     QList<QKeySequence> menuKeys;
     for (Menu *menu : menuModels_) {
@@ -178,6 +216,7 @@ void QtMainWindow::buildControls()
 
 void QtMainWindow::showViewer()
 {
+    fitToScreen();
     w_.show();
     if (w_.ended())
         return;
@@ -210,6 +249,19 @@ void QtMainWindow::applySize()
         resize(target);
 }
 
+void QtMainWindow::fitToScreen()
+{
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    const QSize least = menuBar()->sizeHint();
+    const QRect fitted = fitToScreens(QRect(pos(), size()), least, areas, least.height());
+    if (fitted.topLeft() != pos())
+        move(fitted.topLeft());
+    if (fitted.size() != size())
+        resize(fitted.size());
+}
+
 void QtMainWindow::clientResized(QSize s)
 {
     if (w_.ended())
@@ -238,6 +290,35 @@ void QtMainWindow::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+// The drag's data is read once when it enters: each read may ask the
+// program the drag comes from.
+void QtMainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragBringsFile_ = !droppedFile(event->mimeData()).isEmpty();
+    acceptFileDrag(event, dragBringsFile_);
+}
+
+void QtMainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    acceptFileDrag(event, dragBringsFile_);
+}
+
+void QtMainWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (!acceptFileDrag(event, !path.isEmpty()))
+        return;
+    // Opened when the drop has ended: opening may show a message box, which
+    // must not run inside the drag and drop of the other program.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            activateWindow();
+            w_.fileDropped(path);
+        },
+        Qt::QueuedConnection);
 }
 
 void QtMainWindow::keyPressEvent(QKeyEvent *event)

@@ -14,9 +14,19 @@
 // - The window: the caption; the inner area (below the menu bar) is the
 //   model's inner size, and the window's position its left and top. A size
 //   or position the viewer sets is applied; one the user makes goes back to
-//   the model (a new size runs the resize handler). Closing the window runs
+//   the model (a new size runs the resize handler). Before the window first
+//   shows, the placement the viewer set is fitted to the screens
+//   (ScreenFit.h): the real window gets the fitted one, while the model
+//   keeps what it was given; what the window system then reports of the
+//   real window goes back to the model like any other change (the inner
+//   size at once, as the window shows). Closing the window runs
 //   the unload handler. A key pressed while none of the controls has the
-//   focus goes to the window's key-down handler.
+//   focus goes to the window's key-down handler. On a guide page the
+//   viewer's keys and mouse side buttons work too (GuidePageInput.h).
+// - Drops: a local file dropped anywhere on the window (the first, when
+//   several are) is opened as File > Open opens a chosen file, once the drop
+//   has ended; the cursor refuses anything else (text, remote addresses, a
+//   folder). The drop is a copy: the file manager never moves the file.
 #pragma once
 
 #include "app/Controls.h"
@@ -45,6 +55,7 @@ class NavigationBar;
 class PictureFrame;
 class PictureImage;
 class ClientArea;
+class GuidePageInput;
 
 class QtMainWindow : public QMainWindow {
     Q_OBJECT
@@ -66,6 +77,8 @@ public:
     ScrollBarView *scrollBar() const { return sb_; }
     ButtonView *linkButton(int i) const { return links_[size_t(i)]; }
     ButtonView *mainButton() const { return main_; }
+    ButtonView *backButton() const { return back_; }
+    ButtonView *forwardButton() const { return forward_; }
     NavigationBar *navigationBar() const { return nav_; }
     PictureImage *picture() const { return image_; }
     QWidget *clientArea() const;
@@ -74,6 +87,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
@@ -84,6 +100,7 @@ private:
     void buildControls();
     void windowChanged(unsigned flags);
     void applySize();
+    void fitToScreen();
     void clientResized(QSize size);
 
     MainWindow &w_;
@@ -97,11 +114,15 @@ private:
     std::array<ButtonView *, 160> links_{};
     NavigationBar *nav_ = nullptr;
     ButtonView *main_ = nullptr;
+    ButtonView *back_ = nullptr;
+    ButtonView *forward_ = nullptr;
+    GuidePageInput *pageInput_ = nullptr;
     ScrollBarView *sb_ = nullptr;
     std::array<QMenu *, 4> menus_{};
     std::array<std::vector<QAction *>, 4> actions_;
     std::array<Menu *, 4> menuModels_{};
     int fromWidget_ = 0; // >0 while a change of the window goes to the model
+    bool dragBringsFile_ = false; // the drag over the window brings a file
 };
 
 } // namespace glimmet::qt

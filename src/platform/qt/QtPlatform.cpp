@@ -29,13 +29,6 @@ int measureMenuBar()
     return probe.sizeHint().height();
 }
 
-void raise(QWidget *window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 } // namespace
 
 QtPlatform::QtPlatform()
@@ -205,10 +198,10 @@ void QtPlatform::showFind()
     if (!w_)
         return;
     // A new dialog has the focus in its search box; an open one comes to
-    // the front as it is.
+    // the front as it is (restored when minimised).
     if (!find_)
         find_ = new FindWindow(*w_);
-    raise(find_);
+    bringToFront(find_);
 }
 
 void QtPlatform::closeFind()
@@ -232,7 +225,7 @@ void QtPlatform::showAbout()
         about_ = new AboutWindow(*w_);
         about_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    raise(about_);
+    bringToFront(about_);
 }
 
 void QtPlatform::showHelp()
@@ -243,7 +236,7 @@ void QtPlatform::showHelp()
         help_ = new HelpWindow(*w_);
         help_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    raise(help_);
+    bringToFront(help_);
 }
 
 } // namespace glimmet::qt

@@ -21,7 +21,8 @@
 //   window manager there are none. Ending closes every window at once and
 //   leaves the event loop.
 // - Windows: the Find dialog, the About window and the Help window
-//   (ToolWindows.h), each made when it opens.
+//   (ToolWindows.h), each made when it opens; showing an open one brings
+//   it to the front, restored when it was minimised.
 //
 // A QApplication must exist before the platform is made. The window host
 // needs the viewer's window: attach() it once the MainWindow exists, and

@@ -46,6 +46,9 @@ TextView::TextView(TextBox &model, QWidget *parent) : QPlainTextEdit(parent), mo
 {
     setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+    // A drop never goes into the text: it goes on to the main window.
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabStopDistance(kTabPixels);
     connect(document(), &QTextDocument::contentsChange, this, &TextView::documentChanged);

@@ -44,6 +44,15 @@ void centreOnScreen(QWidget *window)
     window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
+void bringToFront(QWidget *window)
+{
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 // --- SearchBox ---
 
 SearchBox::SearchBox(TextBox &model, QWidget *parent) : QLineEdit(parent), model_(model)

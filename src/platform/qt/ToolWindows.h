@@ -104,4 +104,9 @@ private:
 // Moves a window that is about to open to the centre of its screen.
 void centreOnScreen(QWidget *window);
 
+// Shows a secondary window, or brings an open one to the front: a
+// minimised window is restored (keeping whether it was maximised), raised
+// above the others and given the keys.
+void bringToFront(QWidget *window);
+
 } // namespace glimmet::qt
