@@ -11,6 +11,8 @@
 // positions may be negative.
 #pragma once
 
+#include "guide/PageGap.h"
+
 #include <QString>
 
 #include <array>
@@ -86,16 +88,6 @@ private:
 using Label = CaptionControl;
 using Button = CaptionControl;
 using Frame = Control;
-
-// The gap a link button lies over on a page line: the blanks from `start`
-// up to `end` (0-based offsets into the page text, `end` excluded), and
-// `cell`, the character cell of the line at which its text goes on after
-// the gap (the length of the line's measure text after the link).
-struct PageGap {
-    qsizetype start = 0;
-    qsizetype end = 0;
-    qsizetype cell = 0;
-};
 
 // The page label: a label whose caption is the rendered page, with the gaps
 // of its lines with links kept beside it, so that a binding can draw each

@@ -1,6 +1,6 @@
 #include "app/TextBox.h"
 
-#include "app/LetterCase.h"
+#include "guide/LetterCase.h"
 #include "platform/Platform.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // app/LetterCase.h), so no comparison changes a length.
 #pragma once
 
-#include "app/LetterCase.h"
+#include "guide/LetterCase.h"
 
 #include <QString>
 #include <QStringView>

@@ -10,7 +10,7 @@
 // tops are 32-bit, so every page line keeps its true top.
 #pragma once
 
-#include "app/Controls.h"
+#include "guide/PageGap.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // Letter case as Find and the guide reader ignore it: one code unit's simple
 // upper case, the same for both.
-#include "app/LetterCase.h"
+#include "guide/LetterCase.h"
 #include "app/TextBox.h"
 #include "guide/GuideFormat.h"
 

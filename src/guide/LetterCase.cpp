@@ -1,4 +1,4 @@
-#include "app/LetterCase.h"
+#include "guide/LetterCase.h"
 
 #include <QChar>
 
