@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include "platform/BytesReader.h"
 #include "platform/LocalFileStore.h"
 #include "platform/NativePath.h"
 
@@ -281,31 +282,6 @@ void normaliseLineEnds(QString &text)
     }
     text.truncate(out - text.constData());
 }
-
-// A reader over bytes in memory.
-class BytesReader : public FileReader {
-public:
-    explicit BytesReader(const QByteArray &bytes) : bytes_(bytes) {}
-    Status read(char *buffer, qint64 max, qint64 &count) override
-    {
-        if (pos_ >= bytes_.size())
-            return Status::End;
-        count = std::min<qint64>(max, bytes_.size() - pos_);
-        std::memcpy(buffer, bytes_.constData() + pos_, size_t(count));
-        pos_ += count;
-        return Status::Data;
-    }
-    bool rewind() override
-    {
-        pos_ = 0;
-        return true;
-    }
-    qint64 sizeHint() const override { return bytes_.size(); }
-
-private:
-    const QByteArray &bytes_;
-    qint64 pos_ = 0;
-};
 
 QByteArray encodeUtf16(const QString &text, bool littleEndian)
 {

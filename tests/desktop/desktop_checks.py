@@ -56,13 +56,9 @@ INSTALL_SET = sorted(
 GUIDE_TITLE = "%s - [%s] - Created by: Tarquel - [ Glimmet user guide ]"
 
 
-class CheckFailed(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise CheckFailed(message)
+# One failure type and one check for both scripts.
+CheckFailed = e2e.CheckFailed
+check = e2e.check
 
 
 def run(args, timeout=60, env=None, cwd=None):
@@ -314,7 +310,7 @@ def main():
     scratch = tempfile.mkdtemp(prefix="glimmet-desktop-")
     try:
         CHECKS[args.check](args, scratch)
-    except (CheckFailed, e2e.CheckFailed) as failure:
+    except CheckFailed as failure:
         print("FAIL (%s): %s" % (args.check, failure))
         return 1
     finally:

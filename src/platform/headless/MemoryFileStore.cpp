@@ -1,5 +1,7 @@
 #include "platform/headless/MemoryFileStore.h"
 
+#include "platform/BytesReader.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,10 +17,11 @@ QString folderOf(const QString &path)
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-class MemoryReader : public FileReader {
+// A stored file, failing as its fault says.
+class MemoryReader : public BytesReader {
 public:
     MemoryReader(QByteArray bytes, qint64 chunk, MemoryFileStore::Fault fault)
-        : bytes_(std::move(bytes)), chunk_(std::max<qint64>(chunk, 1)), fault_(fault)
+        : BytesReader(std::move(bytes), chunk), fault_(fault)
     {
     }
 
@@ -29,29 +32,13 @@ public:
             return Status::Interrupted;
         }
         interrupted_ = false;
-        if (fault_ == MemoryFileStore::Fault::ReadFails && pos_ > 0)
+        if (fault_ == MemoryFileStore::Fault::ReadFails && position() > 0)
             return Status::Failed;
-        if (pos_ >= bytes_.size())
-            return Status::End;
-        count = std::min({max, chunk_, bytes_.size() - pos_});
-        std::memcpy(buffer, bytes_.constData() + pos_, size_t(count));
-        pos_ += count;
-        return Status::Data;
+        return BytesReader::read(buffer, max, count);
     }
-
-    bool rewind() override
-    {
-        pos_ = 0;
-        return true;
-    }
-
-    qint64 sizeHint() const override { return bytes_.size(); }
 
 private:
-    QByteArray bytes_;
-    qint64 chunk_;
     MemoryFileStore::Fault fault_;
-    qint64 pos_ = 0;
     bool interrupted_ = false;
 };
 
