@@ -540,9 +540,9 @@ void TextView::ensureCaretVisible()
         }
         scrollToRow(row - visible + 1);
     }
-    updateScrollBars();
     QScrollBar *h = horizontalScrollBar();
-    const int x = pointOf(caret_).x() + h->value() - kPad;
+    const int x = pointOf(caret_).x() + h->value() - kPad; // lays the caret's block out
+    updateScrollBars(); // with its width
     const int room = viewport()->width() - 2 * kPad;
     if (x < h->value())
         h->setValue(std::max(0, x - room / 3));
