@@ -7,6 +7,7 @@
 #include "platform/qt/TextView.h"
 #include "platform/TextFile.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFontInfo>
 #include <QImage>
@@ -206,6 +207,25 @@ TEST(TextViewBinding, OneLongLineIsShownInPieces)
     EXPECT_EQ(shown, text) << "the pieces hold the line";
     d.w.tb.setRightMargin(0);
     EXPECT_GT(d.view()->blockLayout(0)->lineCount(), 1) << "wrapped, each piece on its own rows";
+}
+
+TEST(TextViewBinding, AccessibilityReportsTextCaretAndSelection)
+{
+    TextDesktop d(QString::fromUtf8("one \U0001F600 two"));
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(d.view());
+    ASSERT_NE(a, nullptr);
+    QAccessibleTextInterface *t = a->textInterface();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->characterCount(), 10);
+    d.w.tb.setSelStart(4);
+    d.w.tb.setSelLength(2);
+    int from = -1, to = -1;
+    t->selection(0, &from, &to);
+    EXPECT_EQ(from, 4);
+    EXPECT_EQ(to, 6);
+    t->setCursorPosition(7);
+    EXPECT_EQ(d.w.tb.selStart(), 7);
+    EXPECT_EQ(t->text(7, 10), "two");
 }
 
 // Fault guarded: a file dropped on the box pasted its address into the text.

@@ -31,6 +31,9 @@
 // primary selection takes the mouse's selection, and the middle button
 // pastes it. The box takes no drops: a drop goes to the window.
 //
+// Accessibility: the box reports its text, caret and selection through
+// Qt's text interface (QAccessibleTextInterface), in UTF-16 units.
+//
 // Keys: every key pressed in the box goes first to the model's key-down
 // callback with its Windows key code (Esc 27, Enter 13, F3 114); F3 is the
 // box's own key, so a press in the box reaches FindNext once and never also
@@ -102,6 +105,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    friend class TextViewAccessible;
     struct Laid {
         std::unique_ptr<QTextLayout> layout;
         qreal width = 0;
