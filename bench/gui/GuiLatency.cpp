@@ -87,11 +87,12 @@ public:
         return time([&] { QTest::keyClick(view(), Qt::Key(k), m); });
     }
 
-    // Typing at position p: the median of 20 keys and the first key.
+    // Typing at position p: the median of 20 keys and the first key, typed
+    // 0.2 s after the caret was put there, as a user's first key comes.
     void typing(const char *name, qint64 p)
     {
         tb().setSelStart(p);
-        settle();
+        QTest::qWait(200);
         std::vector<Timing> keys;
         for (int i = 0; i < 20; ++i)
             keys.push_back(time([&] { QTest::keyClick(view(), Qt::Key_X); }));

@@ -164,6 +164,11 @@ void TextBox::replaceFromUser(qsizetype pos, qsizetype removed, const QString &i
     noteUserEdit();
 }
 
+void TextBox::prepareEditAt(qsizetype pos)
+{
+    moveGap(std::clamp<qsizetype>(pos, 0, length()), 1);
+}
+
 void TextBox::setSelectionFromUser(qsizetype selStart, qsizetype selLength)
 {
     selStart_ = clampToInt(selStart, 0, int(length()));

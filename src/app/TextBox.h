@@ -62,6 +62,11 @@ public:
     // to the end of the inserted text. Observers are not told: the widget
     // that made the edit shows it.
     void replaceFromUser(qsizetype pos, qsizetype removed, const QString &inserted);
+    // The user is about to edit at pos: the edit gap moves there now (the
+    // text stays as it is), so that the first key typed there moves no text.
+    // A widget calls it when the caret has rested; it costs one move of the
+    // text between the old place and the new.
+    void prepareEditAt(qsizetype pos);
     // The user moved the caret or the selection in the platform's widget
     // (clamped as setSelStart and setSelLength clamp); observers are not told.
     void setSelectionFromUser(qsizetype selStart, qsizetype selLength);

@@ -26,6 +26,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace glimmet::qt {
 
 namespace {
@@ -37,6 +41,9 @@ constexpr int kTabPixels = 48;
 
 // The gap between the box's edges and its text, left and right.
 constexpr int kPad = 4;
+
+// How long the caret rests before the model's edit gap moves to it.
+constexpr int kGapDelayMs = 40;
 
 // Laid-out blocks kept; past this the cache starts afresh.
 constexpr int kCacheLimit = 1500;
@@ -57,6 +64,29 @@ qsizetype pieceEnd(QStringView s, qsizetype from, qsizetype lineEnd)
     while (cut > from + 1 && (s[cut].isLowSurrogate() || s[cut].isMark()))
         --cut;
     return cut;
+}
+
+// The position of the first line feed in s at or after from, or -1: eight
+// code units at a time where the processor has SSE2 (every x86-64 has).
+qsizetype findLineFeed(QStringView s, qsizetype from)
+{
+    const char16_t *d = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi16(10);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, lf));
+        if (mask)
+            return i + qCountTrailingZeroBits(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (d[i] == u'\n')
+            return i;
+    }
+    return -1;
 }
 
 bool hasBoldStyle(const QFont &f)
@@ -183,6 +213,8 @@ void TextView::rebuildIndex()
     typingOpen_ = false;
     preedit_.clear();
     starts_.clear();
+    hasPieces_ = false;
+    starts_.reserve(size_t(model_.length() / 48 + 1));
     // A text just set has no edit gap: the whole string costs nothing.
     splitInto(model_.text(), 0, true, starts_);
     anchor_ = caret_ = 0;
@@ -235,11 +267,12 @@ void TextView::splitInto(QStringView s, qsizetype base, bool toEnd, std::vector<
     out.push_back(int(base));
     qsizetype from = 0;
     for (;;) {
-        const qsizetype lf = s.indexOf(QLatin1Char('\n'), from);
+        const qsizetype lf = findLineFeed(s, from);
         const qsizetype lineEnd = lf < 0 ? n : lf;
         while (lineEnd - from > kLongLine) {
             from = pieceEnd(s, from, lineEnd);
             out.push_back(int(base + from));
+            hasPieces_ = true;
         }
         if (lf < 0)
             return;
@@ -291,16 +324,16 @@ void TextView::resetRows()
 {
     const int n = blockCount();
     rows_.assign(size_t(n), 1);
-    if (!wrap_) {
-        for (int b = 1; b < n; ++b)
-            rows_[size_t(b)] = baseRows(b);
-    }
-    tree_.assign(size_t(n) + 1, 0);
-    for (int i = 1; i <= n; ++i) {
-        tree_[size_t(i)] += rows_[size_t(i - 1)];
-        const int j = i + (i & -i);
-        if (j <= n)
-            tree_[size_t(j)] += tree_[size_t(i)];
+    // Every block one row: node i of the tree sums the (i & -i) blocks it covers.
+    tree_.resize(size_t(n) + 1);
+    tree_[0] = 0;
+    for (int i = 1; i <= n; ++i)
+        tree_[size_t(i)] = i & -i;
+    if (!wrap_ && hasPieces_) {
+        for (int b = 1; b < n; ++b) {
+            if (isContinuation(b))
+                setRows(b, 0);
+        }
     }
 }
 
@@ -711,6 +744,7 @@ void TextView::setCaret(qsizetype pos, Move move)
     if (move == Move::Keep)
         anchor_ = caret_;
     pushSelection();
+    gapTimer_.start(kGapDelayMs, this);
     if (QAccessible::isActive()) {
         QAccessibleTextCursorEvent moved(this, int(caret_));
         QAccessible::updateAccessibility(&moved);
@@ -730,6 +764,7 @@ void TextView::takeSelectionFromModel()
 {
     const qsizetype start = model_.selStart();
     const qsizetype stop = start + model_.selLength();
+    gapTimer_.start(kGapDelayMs, this); // also for a caret put where it stood
     if (std::min(anchor_, caret_) == start && std::max(anchor_, caret_) == stop)
         return;
     // The caret goes to the selection's start, which scrolls into view.
@@ -1169,7 +1204,10 @@ void TextView::startBlink()
 
 void TextView::timerEvent(QTimerEvent *e)
 {
-    if (e->timerId() == blink_.timerId()) {
+    if (e->timerId() == gapTimer_.timerId()) {
+        gapTimer_.stop();
+        model_.prepareEditAt(caret_);
+    } else if (e->timerId() == blink_.timerId()) {
         caretOn_ = !caretOn_;
         viewport()->update();
     } else if (e->timerId() == autoScroll_.timerId()) {

@@ -176,6 +176,7 @@ private:
     std::vector<int> starts_{0};
     std::vector<int> rows_{1};
     std::vector<int> tree_{0, 1};
+    mutable bool hasPieces_ = false; // some line was ever kept in pieces
     std::unordered_map<int, Laid> cache_;
     qreal maxWidth_ = 0;
 
@@ -202,6 +203,7 @@ private:
     bool caretOn_ = true;
     QBasicTimer blink_;
     QBasicTimer autoScroll_;
+    QBasicTimer gapTimer_; // runs out when the caret has rested
     QPoint dragPoint_;
     bool dragging_ = false;
 
