@@ -37,8 +37,9 @@ public:
     // Find options: no highlight leaves the selection alone.
     static constexpr int FindNoHighlight = 8;
 
-    // The whole text as one string. The reference stays valid until the
-    // next change of the text.
+    // The whole text as one string. The reference and its contents stay
+    // valid until the text changes or its edit gap moves (setText, a user
+    // edit, prepareEditAt).
     const QString &text() const;
     // Length of the text in code units (no gap closed).
     qsizetype length() const { return text_.size() - gapLength_; }

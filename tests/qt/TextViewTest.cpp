@@ -418,6 +418,10 @@ TEST(TextViewBinding, ThreeWrapModes)
     Desktop::settle();
     EXPECT_EQ(laidWidth(d.view()), d.view()->viewport()->width());
     EXPECT_EQ(d.view()->horizontalScrollBar()->maximum(), 0);
+    d.w.tb.setWidth(420 * 15);
+    Desktop::settle();
+    EXPECT_EQ(laidWidth(d.view()), d.view()->viewport()->width()) << "the box's width, after a resize";
+    EXPECT_GT(d.view()->viewport()->width(), 300);
 }
 
 // Fault guarded: the wrap width followed the box's width, which undid the

@@ -172,6 +172,9 @@ TextView::TextView(TextBox &model, QWidget *parent) : QAbstractScrollArea(parent
     viewport()->setAcceptDrops(false);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
+    // Always shown, so that the width lines wrap at never depends on
+    // whether the wrapped text needs it (which could change it back).
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     static const bool accessible = (QAccessible::installFactory(&TextViewAccessible::make), true);
     (void)accessible;
     model_.setObserver([this](unsigned flags) { modelChanged(flags); });
@@ -437,6 +440,7 @@ int TextView::wrapWidth() const
 
 void TextView::relayoutAll()
 {
+    laidWidth_ = wrapWidth();
     cache_.clear();
     maxWidth_ = 0;
     resetRows();
@@ -719,12 +723,12 @@ void TextView::paintEvent(QPaintEvent *)
         updateScrollBars();
 }
 
+// Also told when the viewport alone changes size (a scroll bar comes or goes).
 void TextView::resizeEvent(QResizeEvent *e)
 {
-    const int oldWidth = viewport()->width();
     QAbstractScrollArea::resizeEvent(e);
-    if (wrap_ && wrapPixels_ == 0 && viewport()->width() != oldWidth)
-        relayoutAll();
+    if (wrapWidth() != laidWidth_)
+        relayoutAll(); // the lines wrap at the box's width
     else
         updateScrollBars();
 }

@@ -190,6 +190,7 @@ private:
     float margin_ = -1;
     int wrapPixels_ = 0; // the margin's width in pixels; 0: the box's own width
     bool wrap_ = false;
+    int laidWidth_ = -1; // the wrap width the laid-out blocks have
 
     int topBlock_ = 0; // the first row shown: row topSub_ of block topBlock_
     int topSub_ = 0;
