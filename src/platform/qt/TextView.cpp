@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -511,6 +512,15 @@ QTextLayout *TextView::layoutOf(int b)
             w = (blockEnd(last) - blockStart(lineHead(b))) * advance_ + laid.width;
         }
         maxWidth_ = std::max(maxWidth_, w);
+    }
+    if (!rangesPending_) {
+        // The scroll ranges take the new rows and width once the event at
+        // hand is done (a paint lays out many blocks).
+        rangesPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            rangesPending_ = false;
+            updateScrollBars();
+        });
     }
     if (cache_.size() >= size_t(kCacheLimit))
         cache_.clear();

@@ -195,6 +195,7 @@ private:
     int topBlock_ = 0; // the first row shown: row topSub_ of block topBlock_
     int topSub_ = 0;
     int syncing_ = 0;
+    bool rangesPending_ = false; // updateScrollBars is due
 
     qsizetype anchor_ = 0;
     qsizetype caret_ = 0;
