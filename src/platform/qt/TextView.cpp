@@ -406,12 +406,8 @@ void TextView::reindex(qsizetype pos, qsizetype removed, qsizetype added)
     starts_.erase(starts_.begin() + b0, starts_.begin() + b1 + 1);
     starts_.insert(starts_.begin() + b0, fresh.begin(), fresh.end());
     // Blocks moved: their rows keep, the new ones start from their base.
-    std::vector<int> keep(rows_.begin(), rows_.end());
-    rows_.clear();
-    rows_.insert(rows_.end(), keep.begin(), keep.begin() + b0);
-    for (int i = 0; i < addedBlocks; ++i)
-        rows_.push_back(1);
-    rows_.insert(rows_.end(), keep.begin() + b1 + 1, keep.end());
+    rows_.erase(rows_.begin() + b0, rows_.begin() + b1 + 1);
+    rows_.insert(rows_.begin() + b0, size_t(addedBlocks), 1);
     for (int i = 0; i < addedBlocks; ++i)
         rows_[size_t(b0 + i)] = baseRows(b0 + i);
     const int m = blockCount();
