@@ -139,11 +139,14 @@ int main(int argc, char **argv)
     Bench::print("select_all", b.time([&] {
         b.window().action(QtMainWindow::EditMenu, 1)->trigger();
     }));
+    // The program starts with wrapping on; the toggle turns it off.
+    Bench::print("wrap_off", b.time([&] { b.window().action(QtMainWindow::OptionsMenu, 9)->trigger(); }));
+    b.tb().setSelStart(0);
+    Bench::print("nowrap_ctrl_end", b.key(Qt::Key_End, Qt::ControlModifier));
     QScrollBar *h = b.view()->horizontalScrollBar();
     if (h->maximum() > 0)
-        Bench::print("scroll_sideways", b.time([&] { h->setValue(h->maximum() / 2); }));
-    Bench::print("wrap_toggle", b.time([&] { b.window().action(QtMainWindow::OptionsMenu, 9)->trigger(); }));
-    Bench::print("wrap_toggle_again", b.time([&] { b.window().action(QtMainWindow::OptionsMenu, 9)->trigger(); }));
+        Bench::print("nowrap_sideways", b.time([&] { h->setValue(h->maximum() / 2); }));
+    Bench::print("wrap_on", b.time([&] { b.window().action(QtMainWindow::OptionsMenu, 9)->trigger(); }));
     std::fflush(stdout);
     std::_Exit(0); // the figures are out; tearing down 100 MB of widgets is not measured
 }
