@@ -4,10 +4,10 @@
 #include "platform/qt/DosGlyphs.h"
 #include "platform/qt/FontMapping.h"
 #include "platform/qt/KeyCodes.h"
+#include "platform/qt/TextViewAccessible.h"
 #include "platform/qt/Twips.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -100,67 +100,6 @@ bool hasBoldStyle(const QFont &f)
 }
 
 } // namespace
-
-// The box as assistive technology sees it: an editable text whose
-// characters, caret and selection are the model's.
-class TextViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
-public:
-    explicit TextViewAccessible(TextView *view) : QAccessibleWidget(view, QAccessible::EditableText) {}
-
-    static QAccessibleInterface *make(const QString &key, QObject *object)
-    {
-        if (key == QLatin1String(TextView::staticMetaObject.className()))
-            return new TextViewAccessible(static_cast<TextView *>(object));
-        return nullptr;
-    }
-
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    void selection(int index, int *start, int *end) const override
-    {
-        *start = *end = 0;
-        if (index == 0 && box().selLength() > 0) {
-            *start = box().selStart();
-            *end = box().selStart() + box().selLength();
-        }
-    }
-    int selectionCount() const override { return box().selLength() > 0 ? 1 : 0; }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int) override { setSelection(0, cursorPosition(), cursorPosition()); }
-    void setSelection(int, int start, int end) override
-    {
-        view()->anchor_ = std::clamp<qsizetype>(start, 0, box().length());
-        view()->setCaret(end, TextView::Move::Extend);
-    }
-    int cursorPosition() const override { return int(view()->caret_); }
-    void setCursorPosition(int position) override { view()->setCaret(position, TextView::Move::Keep); }
-    QString text(int start, int end) const override { return box().textMid(start, end - start); }
-    int characterCount() const override { return int(box().length()); }
-    QRect characterRect(int offset) const override
-    {
-        const QPoint at = view()->pointOf(offset);
-        return QRect(view()->viewport()->mapToGlobal(at), QSize(int(view()->advance_), view()->rowHeight_));
-    }
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        return int(view()->positionAt(view()->viewport()->mapFromGlobal(point)));
-    }
-    void scrollToSubstring(int start, int end) override { setSelection(0, start, end); }
-    QString attributes(int offset, int *start, int *end) const override
-    {
-        *start = *end = offset;
-        return QString();
-    }
-
-private:
-    TextView *view() const { return static_cast<TextView *>(widget()); }
-    const TextBox &box() const { return view()->model_; }
-};
 
 TextView::TextView(TextBox &model, QWidget *parent) : QAbstractScrollArea(parent), model_(model)
 {
