@@ -228,6 +228,21 @@ TEST(TextViewBinding, AccessibilityReportsTextCaretAndSelection)
     EXPECT_EQ(t->text(7, 10), "two");
 }
 
+// A long line's pieces never start inside a surrogate pair or before a
+// combining mark, so no caret, selection or wrap can split one there.
+TEST(TextViewBinding, PiecesOfALongLineKeepCharactersWhole)
+{
+    for (const char *unit : {"\U0001F600", "e\u0301", "ab\u0301\u0302"}) {
+        SCOPED_TRACE(unit);
+        TextDesktop d(QString::fromUtf8(unit).repeated(TextView::kLongLine));
+        ASSERT_GT(d.view()->blockCount(), 1);
+        for (int b = 1; b < d.view()->blockCount(); ++b) {
+            const QChar first = d.view()->shownBlock(b).at(0);
+            EXPECT_FALSE(first.isLowSurrogate() || first.isMark()) << "piece " << b;
+        }
+    }
+}
+
 // Fault guarded: a file dropped on the box pasted its address into the text.
 TEST(TextViewBinding, TakesNoDrops)
 {
