@@ -604,14 +604,11 @@ void TextView::paintEvent(QPaintEvent *)
     QPainter p(viewport());
     const int height = viewport()->height();
     const int width = viewport()->width();
-    const int hs = horizontalScrollBar()->value();
-    const qsizetype selFrom = std::min(anchor_, caret_);
-    const qsizetype selTo = std::max(anchor_, caret_);
-    const int caretBlock = blockAt(caret_);
-    const bool showCaret = hasFocus() && caretOn_;
     const qreal oldWidth = maxWidth_;
     const int oldRows = rowCount();
 
+    // Rows from the top one down; without wrapping, the pieces of a long
+    // line stand on their line's row, and only those in sight are drawn.
     int y = -topSub_ * rowHeight_;
     int lineY = y;
     qsizetype head = blockStart(topBlock_);
@@ -620,52 +617,56 @@ void TextView::paintEvent(QPaintEvent *)
         if (!cont && y >= height)
             break;
         const qsizetype bs = blockStart(b);
-        qreal x = kPad - hs;
+        qreal x = kPad - horizontalScrollBar()->value();
         if (!cont) {
             lineY = y;
             head = bs;
         } else {
             x += (bs - head) * advance_;
-            if (x > width)
-                continue;
-            const qreal guess = (blockEnd(b) - bs) * advance_;
-            if (x + guess < -advance_ * 8)
+            if (x > width || x + (blockEnd(b) - bs) * advance_ < -advance_ * 8)
                 continue;
         }
-        QTextLayout *l = layoutOf(b);
-        const int top = wrap_ ? y : lineY;
-        QList<QTextLayout::FormatRange> selection;
-        const qsizetype be = blockEnd(b);
-        if (selTo > selFrom && selTo > bs && selFrom < be + 1) {
-            QTextLayout::FormatRange r;
-            r.start = int(std::max(selFrom, bs) - bs);
-            r.length = int(std::min(selTo, be) - bs) - r.start;
-            r.format.setBackground(palette().brush(QPalette::Highlight));
-            r.format.setForeground(palette().brush(QPalette::HighlightedText));
-            if (r.length > 0)
-                selection.append(r);
-        }
-        const QPointF at(x, top);
-        l->draw(&p, at, selection);
-        if (embolden_) {
-            for (QTextLayout::FormatRange &r : selection)
-                r.format.clearBackground();
-            l->draw(&p, at + QPointF(1, 0), selection);
-        }
-        if (showCaret && b == caretBlock) {
-            int cursor = int(caret_ - bs);
-            for (const QInputMethodEvent::Attribute &a : preeditAttributes_) {
-                if (a.type == QInputMethodEvent::Cursor)
-                    cursor += a.start;
-            }
-            l->drawCursor(&p, at, cursor, 1);
-        }
+        drawBlock(p, b, QPointF(x, wrap_ ? y : lineY));
         if (!cont)
             y += rows_[size_t(b)] * rowHeight_;
     }
     p.end();
     if (maxWidth_ != oldWidth || rowCount() != oldRows)
         updateScrollBars();
+}
+
+// Block b with its part of the selection in the palette's highlight
+// colours, and the caret when it stands there.
+void TextView::drawBlock(QPainter &p, int b, QPointF at)
+{
+    QTextLayout *l = layoutOf(b);
+    const qsizetype bs = blockStart(b);
+    const qsizetype be = blockEnd(b);
+    const qsizetype selFrom = std::min(anchor_, caret_);
+    const qsizetype selTo = std::max(anchor_, caret_);
+    QList<QTextLayout::FormatRange> selection;
+    if (selTo > selFrom && selTo > bs && selFrom < be) {
+        QTextLayout::FormatRange r;
+        r.start = int(std::max(selFrom, bs) - bs);
+        r.length = int(std::min(selTo, be) - bs) - r.start;
+        r.format.setBackground(palette().brush(QPalette::Highlight));
+        r.format.setForeground(palette().brush(QPalette::HighlightedText));
+        selection.append(r);
+    }
+    l->draw(&p, at, selection);
+    if (embolden_) {
+        for (QTextLayout::FormatRange &r : selection)
+            r.format.clearBackground();
+        l->draw(&p, at + QPointF(1, 0), selection);
+    }
+    if (hasFocus() && caretOn_ && blockAt(caret_) == b) {
+        int cursor = int(caret_ - bs);
+        for (const QInputMethodEvent::Attribute &a : preeditAttributes_) {
+            if (a.type == QInputMethodEvent::Cursor)
+                cursor += a.start;
+        }
+        l->drawCursor(&p, at, cursor, 1);
+    }
 }
 
 // Also told when the viewport alone changes size (a scroll bar comes or goes).

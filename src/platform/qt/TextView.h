@@ -53,6 +53,8 @@
 #include <QString>
 #include <QTextLayout>
 
+class QPainter;
+
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -151,6 +153,7 @@ private:
     void scrollToRow(int row);
     void ensureCaretVisible();
     void invalidate(int from, int to);
+    void drawBlock(QPainter &p, int b, QPointF at);
 
     // Caret, selection and editing.
     void setCaret(qsizetype pos, Move move);
