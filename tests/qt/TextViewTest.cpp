@@ -81,6 +81,13 @@ TEST(TextViewBinding, TextAndSelectionTravelBothWays)
     d.key(Qt::Key_Backspace);
     EXPECT_EQ(d.w.tb.text(), "\nx");
     EXPECT_EQ(d.view()->blockCount(), 2);
+    d.w.tb.setText(QStringLiteral("one two three"));
+    d.key(Qt::Key_End);
+    d.key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.text(), "one two ");
+    d.key(Qt::Key_Home);
+    d.key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.text(), "two ");
 }
 
 // Positions reach the model in UTF-16 code units; the caret and the

@@ -651,6 +651,10 @@ void TextView::drawBlock(QPainter &p, int b, QPointF at)
         r.length = int(std::min(selTo, be) - bs) - r.start;
         r.format.setBackground(palette().brush(QPalette::Highlight));
         r.format.setForeground(palette().brush(QPalette::HighlightedText));
+        // The preedit stands at the caret, which is an end of the selection.
+        const int caretLocal = int(caret_ - bs);
+        if (!preedit_.isEmpty() && blockAt(caret_) == b && r.start >= caretLocal)
+            r.start += int(preedit_.size());
         selection.append(r);
     }
     l->draw(&p, at, selection);
@@ -952,6 +956,14 @@ bool TextView::handleEditKey(QKeyEvent *e)
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         if (!text.isEmpty())
             insertText(text, false);
+    } else if (e->matches(QKeySequence::Copy)) {
+        // Ctrl+C is the menu's; another copy key (Ctrl+Insert) copies alike.
+        if (anchor_ != caret_)
+            QGuiApplication::clipboard()->setText(model_.selText());
+    } else if (e->matches(QKeySequence::DeleteStartOfWord)) {
+        removeSelectionOr(stepCaret(caret_, false, QTextLayout::SkipWords), caret_);
+    } else if (e->matches(QKeySequence::DeleteEndOfWord)) {
+        removeSelectionOr(caret_, stepCaret(caret_, true, QTextLayout::SkipWords));
     } else if (e->key() == Qt::Key_Backspace) {
         removeSelectionOr(stepCaret(caret_, false, QTextLayout::SkipCharacters), caret_);
     } else if (e->key() == Qt::Key_Delete && !(e->modifiers() & ~Qt::KeypadModifier)) {
