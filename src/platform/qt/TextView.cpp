@@ -818,8 +818,7 @@ QString TextView::selectedShownText() const
 void TextView::replace(qsizetype pos, qsizetype removed, const QString &inserted, bool typing)
 {
     Edit e{pos, model_.textMid(pos, removed), inserted, anchor_, caret_};
-    model_.replaceFromUser(pos, removed, inserted);
-    reindex(pos, e.removed.size(), inserted.size());
+    applyEdit(pos, e.removed, inserted);
     if (typing && typingOpen_ && !undo_.empty() && e.removed.isEmpty()
         && undo_.back().pos + undo_.back().inserted.size() == pos) {
         undo_.back().inserted += inserted;
@@ -830,6 +829,22 @@ void TextView::replace(qsizetype pos, qsizetype removed, const QString &inserted
     redo_.clear();
     goalX_ = -1;
     setCaret(pos + inserted.size(), Move::Keep);
+}
+
+// The model's text at pos, `removed`, becomes `inserted`; the index and
+// assistive technology follow.
+void TextView::applyEdit(qsizetype pos, const QString &removed, const QString &inserted)
+{
+    if (QAccessible::isActive() && !removed.isEmpty()) {
+        QAccessibleTextRemoveEvent gone(this, int(pos), removed);
+        QAccessible::updateAccessibility(&gone);
+    }
+    model_.replaceFromUser(pos, removed.size(), inserted);
+    reindex(pos, removed.size(), inserted.size());
+    if (QAccessible::isActive() && !inserted.isEmpty()) {
+        QAccessibleTextInsertEvent added(this, int(pos), inserted);
+        QAccessible::updateAccessibility(&added);
+    }
 }
 
 void TextView::insertText(const QString &shown, bool typing)
@@ -855,8 +870,7 @@ void TextView::undo()
         return;
     Edit e = std::move(undo_.back());
     undo_.pop_back();
-    model_.replaceFromUser(e.pos, e.inserted.size(), e.removed);
-    reindex(e.pos, e.inserted.size(), e.removed.size());
+    applyEdit(e.pos, e.inserted, e.removed);
     anchor_ = e.anchorBefore;
     setCaret(e.caretBefore, Move::Extend);
     redo_.push_back(std::move(e));
@@ -869,8 +883,7 @@ void TextView::redo()
         return;
     Edit e = std::move(redo_.back());
     redo_.pop_back();
-    model_.replaceFromUser(e.pos, e.removed.size(), e.inserted);
-    reindex(e.pos, e.removed.size(), e.inserted.size());
+    applyEdit(e.pos, e.removed, e.inserted);
     setCaret(e.pos + e.inserted.size(), Move::Keep);
     undo_.push_back(std::move(e));
     typingOpen_ = false;

@@ -164,6 +164,7 @@ private:
     qsizetype verticalMove(qsizetype pos, int rows);
     void selectWordAt(qsizetype pos);
     void replace(qsizetype pos, qsizetype removed, const QString &inserted, bool typing);
+    void applyEdit(qsizetype pos, const QString &removed, const QString &inserted);
     void insertText(const QString &shown, bool typing);
     void removeSelectionOr(qsizetype from, qsizetype to);
     void undo();
