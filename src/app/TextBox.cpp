@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace glimmet {
@@ -66,9 +67,64 @@ qint64 findIgnoringCase(QStringView text, QStringView what, qint64 start)
     return -1;
 }
 
+// The room a new edit gap gets: typing then moves no text for this many
+// code units.
+constexpr qsizetype kGapRoom = 64 * 1024;
+
+const QString &TextBox::text() const
+{
+    if (gapLength_ > 0) {
+        moveGap(length(), 0);
+        // Shrinking keeps the allocation, so the next gap costs no new one.
+        text_.resize(length());
+        gapStart_ = text_.size();
+        gapLength_ = 0;
+    }
+    return text_;
+}
+
+void TextBox::moveGap(qsizetype at, qsizetype room) const
+{
+    if (gapLength_ < room) {
+        const qsizetype grow = room - gapLength_ + kGapRoom;
+        const qsizetype tail = text_.size() - gapStart_ - gapLength_;
+        text_.resize(text_.size() + grow);
+        char16_t *d = reinterpret_cast<char16_t *>(text_.data());
+        std::memmove(d + text_.size() - tail, d + gapStart_ + gapLength_, size_t(tail) * sizeof(char16_t));
+        gapLength_ += grow;
+    }
+    if (at == gapStart_)
+        return;
+    char16_t *d = reinterpret_cast<char16_t *>(text_.data());
+    if (at < gapStart_)
+        std::memmove(d + at + gapLength_, d + at, size_t(gapStart_ - at) * sizeof(char16_t));
+    else
+        std::memmove(d + gapStart_, d + gapStart_ + gapLength_, size_t(at - gapStart_) * sizeof(char16_t));
+    gapStart_ = at;
+}
+
+QString TextBox::textMid(qsizetype pos, qsizetype n) const
+{
+    const qsizetype len = length();
+    pos = std::clamp<qsizetype>(pos, 0, len);
+    n = std::clamp<qsizetype>(n, 0, len - pos);
+    if (pos + n <= gapStart_)
+        return text_.mid(pos, n);
+    if (pos >= gapStart_)
+        return text_.mid(pos + gapLength_, n);
+    QString s;
+    s.reserve(n);
+    s.append(QStringView(text_).mid(pos, gapStart_ - pos));
+    s.append(QStringView(text_).mid(gapStart_ + gapLength_, pos + n - gapStart_));
+    return s;
+}
+
 void TextBox::setText(const QString &t)
 {
     text_ = t;
+    gapStart_ = text_.size();
+    gapLength_ = 0;
+    ++generation_;
     selStart_ = 0;
     selLength_ = 0;
     userChange_ = false;
@@ -82,25 +138,52 @@ void TextBox::noteUserEdit()
 
 void TextBox::setTextFromUser(const QString &t, int selStart, int selLength)
 {
-    if (!t.isSharedWith(text_) && t != text_)
+    const QString &current = text();
+    if (!t.isSharedWith(current) && t != current)
         noteUserEdit();
     text_ = t;
+    gapStart_ = text_.size();
+    gapLength_ = 0;
     selStart_ = clampToInt(selStart, 0, int(text_.size()));
     selLength_ = clampToInt(selLength, 0, int(text_.size()) - selStart_);
 }
 
-void TextBox::typeText(const QString &typed)
+void TextBox::replaceFromUser(qsizetype pos, qsizetype removed, const QString &inserted)
 {
-    text_.replace(selStart_, selLength_, typed);
-    selStart_ = clampToInt(qint64(selStart_) + typed.size(), 0, int(text_.size()));
+    pos = std::clamp<qsizetype>(pos, 0, length());
+    removed = std::clamp<qsizetype>(removed, 0, length() - pos);
+    // The gap goes to the end of the removed units, which then join it.
+    moveGap(pos + removed, inserted.size());
+    gapStart_ -= removed;
+    gapLength_ += removed;
+    std::copy(inserted.cbegin(), inserted.cend(), text_.begin() + gapStart_);
+    gapStart_ += inserted.size();
+    gapLength_ -= inserted.size();
+    selStart_ = clampToInt(gapStart_, 0, int(length()));
     selLength_ = 0;
     noteUserEdit();
+}
+
+void TextBox::prepareEditAt(qsizetype pos)
+{
+    moveGap(std::clamp<qsizetype>(pos, 0, length()), 1);
+}
+
+void TextBox::setSelectionFromUser(qsizetype selStart, qsizetype selLength)
+{
+    selStart_ = clampToInt(selStart, 0, int(length()));
+    selLength_ = clampToInt(selLength, 0, int(length()) - selStart_);
+}
+
+void TextBox::typeText(const QString &typed)
+{
+    replaceFromUser(selStart_, selLength_, typed);
     notify(ChangedContent | ChangedValue);
 }
 
 void TextBox::setSelStart(qint64 s)
 {
-    selStart_ = clampToInt(s, 0, int(text_.size()));
+    selStart_ = clampToInt(s, 0, int(length()));
     // Moving the start collapses the selection, as a text box does.
     selLength_ = 0;
     notify(ChangedValue);
@@ -108,18 +191,18 @@ void TextBox::setSelStart(qint64 s)
 
 void TextBox::setSelLength(qint64 l)
 {
-    selLength_ = clampToInt(l, 0, int(text_.size()) - selStart_);
+    selLength_ = clampToInt(l, 0, int(length()) - selStart_);
     notify(ChangedValue);
 }
 
 QString TextBox::selText() const
 {
-    return text_.mid(selStart_, selLength_);
+    return textMid(selStart_, selLength_);
 }
 
 qint64 TextBox::find(const QString &what, qint64 start, int options)
 {
-    const qint64 p = findIgnoringCase(text_, what, start);
+    const qint64 p = findIgnoringCase(text(), what, start);
     if (p >= 0 && !(options & FindNoHighlight)) {
         selStart_ = int(p);
         selLength_ = int(what.size());
@@ -143,7 +226,7 @@ bool TextBox::loadFile(FileStore &store, const QString &path)
 
 SaveResult TextBox::saveFile(FileStore &store, const QString &path)
 {
-    SaveResult result = TextFile::write(store, path, text_, format_);
+    SaveResult result = TextFile::write(store, path, text(), format_);
     if (result.ok())
         userChange_ = false;
     return result;

@@ -3,9 +3,12 @@
 //
 // The text lives here, as UTF-16 code units with LF line ends; every
 // position and length counts code units from 0. Find, SelText and select-all
-// work on this string; a platform widget only mirrors it. LoadFile and
-// SaveFile read and write plain-text files through TextFile and the
-// platform's file store, remembering the encoding, byte-order mark and
+// work on this text; a platform widget shows it from here and keeps no copy.
+// The text is held with an edit gap at the place of the last user edit, so
+// that typing into a long text moves nothing but the gap; text() closes the
+// gap (one move of the text behind it) and hands out the whole string.
+// LoadFile and SaveFile read and write plain-text files through TextFile and
+// the platform's file store, remembering the encoding, byte-order mark and
 // line-end style a file was read with so that a save writes the document
 // back in the same form.
 //
@@ -39,7 +42,23 @@ public:
     // Find options: no highlight leaves the selection alone.
     static constexpr int FindNoHighlight = 8;
 
-    const QString &text() const { return text_; }
+    // The whole text as one string. The reference and its contents stay
+    // valid until the text changes or its edit gap moves (setText, a user
+    // edit, prepareEditAt).
+    const QString &text() const;
+    // Length of the text in code units (no gap closed).
+    qsizetype length() const { return text_.size() - gapLength_; }
+    // The code units [pos, pos + n) clipped to the text (no gap closed).
+    QString textMid(qsizetype pos, qsizetype n) const;
+    // The code unit at pos, 0 <= pos < length().
+    QChar charAt(qsizetype pos) const
+    {
+        return text_.at(pos < gapStart_ ? pos : pos + gapLength_);
+    }
+    // Bumped by every setText (not by user edits): a view that keeps an
+    // index of the text tells from it that the whole text was replaced.
+    quint64 textGeneration() const { return generation_; }
+
     // Replaces the whole text; the selection collapses to the start. The
     // box then holds no user change.
     void setText(const QString &t);
@@ -53,6 +72,19 @@ public:
     // Whether the text holds a change the user made since it was last set,
     // loaded or saved.
     bool hasUserChange() const { return userChange_; }
+    // A user edit from the platform's widget: the `removed` code units at
+    // `pos` (clipped to the text) become `inserted`; the selection collapses
+    // to the end of the inserted text. Observers are not told: the widget
+    // that made the edit shows it.
+    void replaceFromUser(qsizetype pos, qsizetype removed, const QString &inserted);
+    // The user is about to edit at pos: the edit gap moves there now (the
+    // text stays as it is), so that the first key typed there moves no text.
+    // A widget calls it when the caret has rested; it costs one move of the
+    // text between the old place and the new.
+    void prepareEditAt(qsizetype pos);
+    // The user moved the caret or the selection in the platform's widget
+    // (clamped as setSelStart and setSelLength clamp); observers are not told.
+    void setSelectionFromUser(qsizetype selStart, qsizetype selLength);
 
     int selStart() const { return selStart_; }
     int selLength() const { return selLength_; }
@@ -104,10 +136,16 @@ public:
     std::function<void(int button)> onMouseUp;
 
 private:
-    // Every user edit comes through here.
+    // Every edit the user makes goes through here.
     void noteUserEdit();
+    // Moves the edit gap to `at` with room for at least `room` code units.
+    void moveGap(qsizetype at, qsizetype room) const;
 
-    QString text_;
+    // The text with the edit gap, [gapStart_, gapStart_ + gapLength_), in it.
+    mutable QString text_;
+    mutable qsizetype gapStart_ = 0;
+    mutable qsizetype gapLength_ = 0;
+    quint64 generation_ = 0;
     int selStart_ = 0;
     int selLength_ = 0;
     FontModel font_;

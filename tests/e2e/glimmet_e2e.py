@@ -10,7 +10,7 @@ window geometry, a screenshot (ImageMagick) or the clipboard (xclip).
     glimmet_e2e.py --program PATH --version X.Y.Z [--drag-source PATH] [--artifacts DIR] CHECK
 
 CHECK is one of: text, guide, find_copy, placement, placement_fit, drop,
-option_word_file, cross_file, command_line. The drop check drags from
+option_word_file, cross_file, command_line, editing. The drop check drags from
 glimmet_drag_source (built beside the tests), a stand-in for a file manager
 that xdotool's mouse drives, since xdotool cannot drag by itself. Exit status
 0 when the check passes; on failure the reason is printed and the status is 1.
@@ -128,6 +128,19 @@ class VirtualDisplay:
     def clipboard(self):
         return run(["xclip", "-o", "-selection", "clipboard"], timeout=5, env=self.env,
                    check_status=False)
+
+    def primary(self):
+        return run(["xclip", "-o", "-selection", "primary"], timeout=5, env=self.env,
+                   check_status=False)
+
+    def set_primary(self, text):
+        """Puts `text` in the primary selection from another program."""
+        proc = subprocess.Popen(["xclip", "-i", "-selection", "primary"], env=self.env,
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        proc.communicate(text.encode(), timeout=5)
+        wait_until("the primary selection to hold %r" % text, lambda: self.primary() == text,
+                   timeout=5)
 
     def set_clipboard(self, text):
         """Puts `text` on the clipboard from another program (xclip stays in
@@ -614,6 +627,71 @@ def check_drop(display, program, scratch, artifacts, drag_source):
         viewer.stop()
 
 
+def check_editing(display, program, scratch, artifacts):
+    """Typing and undo, a selection made by dragging the mouse (read back as
+    the primary selection and through Copy as text), and a middle-click
+    paste of another program's selection."""
+    doc = os.path.join(scratch, "edit.txt")
+    first_line = "first line of the text"
+    with open(doc, "w") as f:
+        f.write(first_line + "\nsecond line\n")
+    viewer = Viewer(display, program, scratch).start(doc)
+
+    def whole_text():
+        display.set_clipboard("(nothing copied)")
+        viewer.focus()
+        viewer.key("ctrl+a", "ctrl+c")
+        return wait_until("Copy as text to fill the clipboard",
+                          lambda: display.clipboard() != "(nothing copied)"
+                          and display.clipboard(), timeout=5)
+
+    try:
+        viewer.wait_title(TITLE_PREFIX + " - [%s] - Created by: Tarquel" % doc)
+        viewer.focus()
+        time.sleep(0.3)
+        display.xdotool("type", "--delay", "40", "Hi! ")
+        check(whole_text() == "Hi! " + first_line + "\nsecond line\n",
+              "after typing the text is %r" % display.clipboard())
+        viewer.key("ctrl+Home", "ctrl+z")
+        check(whole_text() == first_line + "\nsecond line\n",
+              "Ctrl+Z did not take the typing back: %r" % display.clipboard())
+
+        # Drag along the first line, from left of its text to far right of it.
+        viewer.key("ctrl+Home")  # nothing selected, so the text shows dark on light
+        time.sleep(0.3)
+        x, y, width, height = viewer.geometry()
+        png = display.screenshot(os.path.join(artifacts, "e2e_editing.png"))
+        rows = read_pixels(png, x + 4, y, min(200, width - 8), min(120, height))
+        inked = [r for r, row in enumerate(rows) if any(v < 100 for v in row)]
+        # The first inked rows below the menu bar's captions are the text's.
+        menu_rows = [r for r in inked if r < 22]
+        text_rows = [r for r in inked if r > (max(menu_rows) + 2 if menu_rows else 20)]
+        check(text_rows, "no text seen in the screenshot")
+        line_y = y + text_rows[0] + 5
+        display.xdotool("mousemove", "--sync", str(x + 3), str(line_y))
+        display.xdotool("mousedown", "1")
+        display.xdotool("mousemove", "--sync", str(x + 200), str(line_y))
+        display.xdotool("mousemove", "--sync", str(x + width - 30), str(line_y))
+        display.xdotool("mouseup", "1")
+        wait_until("the drag to fill the primary selection",
+                   lambda: display.primary() == first_line, timeout=5)
+        display.set_clipboard("(nothing copied)")
+        viewer.key("ctrl+c")
+        wait_until("Copy as text of the dragged selection",
+                   lambda: display.clipboard() == first_line, timeout=5)
+
+        # Middle click at the start of the second line pastes another
+        # program's selection there.
+        display.set_primary("PASTED ")
+        display.xdotool("mousemove", "--sync", str(x + 3), str(line_y + 16))
+        display.xdotool("click", "2")
+        got = whole_text()
+        check(got == first_line + "\nPASTED second line\n",
+              "after a middle-click paste the text is %r" % got)
+    finally:
+        viewer.stop()
+
+
 CHECKS = {
     "text": check_text,
     "guide": check_guide,
@@ -624,6 +702,7 @@ CHECKS = {
     "command_line": check_command_line,
     "placement_fit": check_placement_fit,
     "drop": check_drop,
+    "editing": check_editing,
 }
 
 

@@ -137,7 +137,8 @@ TEST(MenuBinding, ShortcutsOfAHiddenMenuDoNothing)
     d.w.mnuEdit.setVisible(false);
     QTest::keyClick(d.window.textView(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(d.w.tb.selLength(), 0);
-    EXPECT_FALSE(d.window.textView()->textCursor().hasSelection()) << "nor does the widget select by itself";
+    EXPECT_TRUE(d.window.textView()->inputMethodQuery(Qt::ImCurrentSelection).toString().isEmpty())
+        << "nor does the widget select by itself";
 }
 
 TEST(WindowBinding, CaptionSizeAndPositionTravelBothWays)

@@ -1,4 +1,5 @@
-// The text box `tb` on the desktop: text, selection, keys, fonts and wrap.
+// The text box `tb` on the desktop: text, selection, editing, keys, fonts
+// and wrap, drawn by the view of our own over the model's text.
 #include "DesktopFixture.h"
 
 #include "platform/qt/DosGlyphs.h"
@@ -6,13 +7,15 @@
 #include "platform/qt/TextView.h"
 #include "platform/TextFile.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFontInfo>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -22,34 +25,69 @@ namespace {
 using M = QtMainWindow::MenuIndex;
 
 struct TextDesktop : Desktop {
-    TextDesktop(const QString &text)
+    explicit TextDesktop(const QString &text)
     {
         start();
         w.tb.setText(text);
         view()->setFocus();
+        settle();
     }
     TextView *view() { return window.textView(); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(view(), k, m); }
+    void commit(const QString &text, const QString &preedit = QString())
+    {
+        QInputMethodEvent e(preedit, {});
+        e.setCommitString(text);
+        QCoreApplication::sendEvent(view(), &e);
+    }
+    // Ink (dark pixels) of the box as drawn now.
+    int ink()
+    {
+        settle();
+        const QImage image = view()->viewport()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    }
 };
 
 TEST(TextViewBinding, TextAndSelectionTravelBothWays)
 {
     TextDesktop d(QStringLiteral("hello\nworld"));
-    EXPECT_EQ(d.view()->shownText(), "hello\nworld");
+    EXPECT_EQ(d.view()->blockCount(), 2);
+    EXPECT_EQ(d.view()->shownBlock(1), "world");
     d.w.tb.setSelStart(6);
     d.w.tb.setSelLength(5);
-    EXPECT_EQ(d.view()->textCursor().selectedText(), "world");
+    EXPECT_EQ(d.view()->inputMethodQuery(Qt::ImCurrentSelection).toString(), "world");
 
-    QTest::keyClick(d.view(), Qt::Key_End, Qt::ControlModifier);
+    d.key(Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(d.view(), QStringLiteral("!"));
-    QTest::keyClick(d.view(), Qt::Key_Return);
+    d.key(Qt::Key_Return);
     QTest::keyClicks(d.view(), QStringLiteral("x"));
     EXPECT_EQ(d.w.tb.text(), "hello\nworld!\nx");
     EXPECT_EQ(d.w.tb.selStart(), 14);
-    QTest::keyClick(d.view(), Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(d.view(), Qt::Key_Delete);
-    QTest::keyClick(d.view(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(d.view()->blockCount(), 3) << "the index follows the edit";
+    d.key(Qt::Key_Home, Qt::ControlModifier);
+    d.key(Qt::Key_Delete);
+    d.key(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(d.w.tb.text(), "ello\nworld!\nx");
     EXPECT_EQ(d.w.tb.selText(), "e");
+    d.key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(d.w.tb.selText(), "ello\nw");
+    d.key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(d.w.tb.selText(), "ello\nworld!");
+    d.key(Qt::Key_Backspace);
+    EXPECT_EQ(d.w.tb.text(), "\nx");
+    EXPECT_EQ(d.view()->blockCount(), 2);
+    d.w.tb.setText(QStringLiteral("one two three"));
+    d.key(Qt::Key_End);
+    d.key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.text(), "one two ");
+    d.key(Qt::Key_Home);
+    d.key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.text(), "two ");
 }
 
 // Only the user's edits make the text an unsaved change that is asked
@@ -68,21 +106,172 @@ TEST(TextViewBinding, TypingIsAnUnsavedChangeMovingTheCaretOrTheFontIsNot)
     EXPECT_TRUE(d.w.tb.hasUserChange());
 }
 
-// A hidden box takes a new text when it shows, and the selection set
-// meanwhile with it.
-TEST(TextViewBinding, TextSetWhileHiddenShowsWithTheBox)
+// Positions reach the model in UTF-16 code units; the caret and the
+// selection step over a surrogate pair and a letter with its combining mark
+// whole, and so do Backspace and Delete.
+TEST(TextViewBinding, CaretNeverSplitsSurrogatesOrCombiningMarks)
 {
-    TextDesktop d(QStringLiteral("old text"));
-    d.w.tb.setVisible(false);
-    d.w.tb.setText(QChar(0xC4) + QStringLiteral(" hello\nworld")); // byte 0xC4
-    d.w.tb.setFontCharset(255);
-    d.w.tb.setSelStart(8);
-    d.w.tb.setSelLength(5);
-    d.w.tb.setVisible(true);
-    EXPECT_EQ(d.view()->shownText(), QString::fromUtf8("─ hello\nworld"));
-    EXPECT_EQ(d.view()->textCursor().selectedText(), "world");
-    EXPECT_EQ(d.w.tb.selStart(), 8) << "showing leaves the model's selection alone";
-    EXPECT_EQ(d.w.tb.selLength(), 5);
+    const QString text = QString::fromUtf8("a\U0001F600e\u0301b");
+    ASSERT_EQ(text.size(), 6);
+    TextDesktop d(text);
+    QList<int> stops;
+    for (int i = 0; i < 4; ++i) {
+        d.key(Qt::Key_Right);
+        stops.append(d.w.tb.selStart());
+    }
+    EXPECT_EQ(stops, (QList<int>{1, 3, 5, 6}));
+    d.key(Qt::Key_Left, Qt::ShiftModifier);
+    d.key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(d.w.tb.selStart(), 3);
+    EXPECT_EQ(d.w.tb.selText(), QString::fromUtf8("e\u0301b"));
+    d.key(Qt::Key_Home);
+    d.key(Qt::Key_Right);
+    d.key(Qt::Key_Delete);
+    EXPECT_EQ(d.w.tb.text(), QString::fromUtf8("ae\u0301b"));
+    d.key(Qt::Key_End);
+    d.key(Qt::Key_Left);
+    d.key(Qt::Key_Backspace);
+    EXPECT_EQ(d.w.tb.text(), "ab");
+    EXPECT_EQ(d.w.tb.selStart(), 1);
+}
+
+// An input method's preedit shows without reaching the model; its commit
+// (an astral character here) is typed at the caret.
+TEST(TextViewBinding, InputMethodCommitIsTyped)
+{
+    TextDesktop d(QStringLiteral("ab"));
+    d.key(Qt::Key_Right);
+    EXPECT_TRUE(d.view()->inputMethodQuery(Qt::ImEnabled).toBool());
+    d.commit(QString(), QStringLiteral("ka"));
+    EXPECT_EQ(d.w.tb.text(), "ab") << "the preedit is not text yet";
+    EXPECT_EQ(d.view()->blockLayout(0)->preeditAreaText(), "ka");
+    d.commit(QString::fromUtf8("\U0001F600"));
+    EXPECT_EQ(d.w.tb.text(), QString::fromUtf8("a\U0001F600b"));
+    EXPECT_EQ(d.w.tb.selStart(), 3);
+    EXPECT_EQ(d.view()->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+    EXPECT_EQ(d.view()->inputMethodQuery(Qt::ImSurroundingText).toString(), d.w.tb.text());
+}
+
+TEST(TextViewBinding, UndoTakesARunOfTypingAsOneStep)
+{
+    TextDesktop d(QStringLiteral("x"));
+    d.key(Qt::Key_End);
+    QTest::keyClicks(d.view(), QStringLiteral("abc"));
+    d.key(Qt::Key_Return);
+    QTest::keyClicks(d.view(), QStringLiteral("de"));
+    ASSERT_EQ(d.w.tb.text(), "xabc\nde");
+    d.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.text(), "xabc\n");
+    d.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.text(), "xabc");
+    d.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.text(), "x");
+    EXPECT_EQ(d.w.tb.selStart(), 1);
+    d.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(d.w.tb.text(), "xabc");
+    d.key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.text(), "xabc\n");
+    EXPECT_EQ(d.view()->blockCount(), 2);
+    // A selection replaced by typing comes back whole.
+    d.w.tb.setSelStart(1);
+    d.w.tb.setSelLength(3);
+    QTest::keyClicks(d.view(), QStringLiteral("Q"));
+    EXPECT_EQ(d.w.tb.text(), "xQ\n");
+    d.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.text(), "xabc\n");
+    // A new text forgets the steps of the old one.
+    d.w.tb.setText(QStringLiteral("new"));
+    d.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.text(), "new");
+}
+
+// A selection set on the model (Find) scrolls into view and shows.
+TEST(TextViewBinding, FindMatchScrollsIntoView)
+{
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    TextDesktop d(text);
+    ASSERT_GE(d.w.tb.find(QStringLiteral("line 1900"), 0, 0), 0);
+    const QPoint at = d.view()->pointOf(d.w.tb.selStart());
+    EXPECT_GE(at.y(), 0);
+    EXPECT_LT(at.y(), d.view()->viewport()->height());
+    EXPECT_EQ(d.view()->inputMethodQuery(Qt::ImCurrentSelection).toString(), "line 1900");
+    d.key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.selStart(), text.size());
+    EXPECT_LT(d.view()->pointOf(text.size()).y(), d.view()->viewport()->height());
+}
+
+// A line far longer than the box is kept in pieces: the caret still
+// reaches its end, it scrolls sideways, and an edit in it keeps the text whole.
+TEST(TextViewBinding, OneLongLineIsShownInPieces)
+{
+    QString text;
+    for (int i = 0; i < 5000; ++i)
+        text += QStringLiteral("word%1 ").arg(i % 10);
+    TextDesktop d(text);
+    d.w.tb.setRightMargin(2000000);
+    EXPECT_GT(d.view()->blockCount(), 1);
+    EXPECT_EQ(d.view()->rowCount(), 1);
+    d.key(Qt::Key_End);
+    EXPECT_EQ(d.w.tb.selStart(), text.size());
+    QScrollBar *h = d.view()->horizontalScrollBar();
+    EXPECT_GT(h->value(), 0) << "the caret at the end scrolled the box sideways";
+    d.key(Qt::Key_Home);
+    EXPECT_EQ(d.w.tb.selStart(), 0);
+    EXPECT_EQ(h->value(), 0);
+    d.w.tb.setSelStart(TextView::kPiece * 3 + 5);
+    QTest::keyClicks(d.view(), QStringLiteral("ZZ"));
+    text.insert(TextView::kPiece * 3 + 5, QStringLiteral("ZZ"));
+    EXPECT_EQ(d.w.tb.text(), text);
+    QString shown;
+    for (int b = 0; b < d.view()->blockCount(); ++b)
+        shown += d.view()->shownBlock(b);
+    EXPECT_EQ(shown, text) << "the pieces hold the line";
+    d.w.tb.setRightMargin(0);
+    EXPECT_GT(d.view()->blockLayout(0)->lineCount(), 1) << "wrapped, each piece on its own rows";
+}
+
+TEST(TextViewBinding, AccessibilityReportsTextCaretAndSelection)
+{
+    TextDesktop d(QString::fromUtf8("one \U0001F600 two"));
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(d.view());
+    ASSERT_NE(a, nullptr);
+    QAccessibleTextInterface *t = a->textInterface();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->characterCount(), 10);
+    d.w.tb.setSelStart(4);
+    d.w.tb.setSelLength(2);
+    int from = -1, to = -1;
+    t->selection(0, &from, &to);
+    EXPECT_EQ(from, 4);
+    EXPECT_EQ(to, 6);
+    t->setCursorPosition(7);
+    EXPECT_EQ(d.w.tb.selStart(), 7);
+    EXPECT_EQ(t->text(7, 10), "two");
+}
+
+// A long line's pieces never start inside a surrogate pair or before a
+// combining mark, so no caret, selection or wrap can split one there.
+TEST(TextViewBinding, PiecesOfALongLineKeepCharactersWhole)
+{
+    for (const char *unit : {"\U0001F600", "e\u0301", "ab\u0301\u0302"}) {
+        SCOPED_TRACE(unit);
+        TextDesktop d(QString::fromUtf8(unit).repeated(TextView::kLongLine));
+        ASSERT_GT(d.view()->blockCount(), 1);
+        for (int b = 1; b < d.view()->blockCount(); ++b) {
+            const QChar first = d.view()->shownBlock(b).at(0);
+            EXPECT_FALSE(first.isLowSurrogate() || first.isMark()) << "piece " << b;
+        }
+    }
+}
+
+// Fault guarded: a file dropped on the box pasted its address into the text.
+TEST(TextViewBinding, TakesNoDrops)
+{
+    TextDesktop d(QStringLiteral("text"));
+    EXPECT_FALSE(d.view()->acceptDrops());
+    EXPECT_FALSE(d.view()->viewport()->acceptDrops());
 }
 
 // Fault guarded: F3 in the text box ran FindNext twice, once from the
@@ -93,16 +282,16 @@ TEST(TextViewBinding, F3InTheBoxFindsNextOnce)
     d.w.vars.lastsearch = QStringLiteral("aa");
     d.w.vars.lastfound = QStringLiteral("0");
     QSignalSpy menuEntry(d.window.action(M::EditMenu, 4), &QAction::triggered);
-    QTest::keyClick(d.view(), Qt::Key_F3);
+    d.key(Qt::Key_F3);
     EXPECT_EQ(d.w.vars.lastfound, "1");
-    QTest::keyClick(d.view(), Qt::Key_F3, Qt::ShiftModifier);
+    d.key(Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(d.w.vars.lastfound, "4");
     EXPECT_EQ(menuEntry.count(), 0);
     // The menu entry runs FindNext too.
     d.window.action(M::EditMenu, 4)->trigger();
     EXPECT_EQ(d.w.vars.lastfound, "7");
     EXPECT_EQ(d.w.tb.selStart(), 6);
-    EXPECT_EQ(d.view()->textCursor().selectionStart(), 6);
+    EXPECT_EQ(d.view()->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 8);
 }
 
 TEST(TextViewBinding, KeysAndMouseReleaseReachTheHandlers)
@@ -111,22 +300,42 @@ TEST(TextViewBinding, KeysAndMouseReleaseReachTheHandlers)
     QList<int> keys, buttons;
     d.w.tb.onKeyDown = [&](int k) { keys.append(k); };
     d.w.tb.onMouseUp = [&](int b) { buttons.append(b); };
-    QTest::keyClick(d.view(), Qt::Key_Escape);
-    QTest::keyClick(d.view(), Qt::Key_Return);
-    QTest::keyClick(d.view(), Qt::Key_B);
-    EXPECT_EQ(keys, (QList<int>{27, 13, 66}));
+    d.key(Qt::Key_Escape);
+    d.key(Qt::Key_Return);
+    d.key(Qt::Key_B);
+    d.key(Qt::Key_Tab);
+    EXPECT_EQ(keys, (QList<int>{27, 13, 66, 9}));
+    EXPECT_EQ(d.w.tb.text(), "\nb\ttext") << "Tab is typed, it does not move the focus";
     QTest::mousePress(d.view()->viewport(), Qt::RightButton);
     EXPECT_TRUE(buttons.isEmpty()) << "pressing alone does nothing";
     QTest::mouseRelease(d.view()->viewport(), Qt::RightButton);
     QTest::mouseClick(d.view()->viewport(), Qt::LeftButton);
-    EXPECT_EQ(buttons, (QList<int>{2, 1}));
+    QTest::mouseClick(d.view()->viewport(), Qt::MiddleButton);
+    EXPECT_EQ(buttons, (QList<int>{2, 1, 4}));
+}
+
+TEST(TextViewBinding, MouseDragAndDoubleClickSelect)
+{
+    TextDesktop d(QStringLiteral("alpha beta\ngamma"));
+    QWidget *vp = d.view()->viewport();
+    const QPoint from = d.view()->pointOf(6) + QPoint(1, 3);
+    const QPoint to = d.view()->pointOf(13) + QPoint(1, 3);
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, vp->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(vp, &move);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+    EXPECT_EQ(d.w.tb.selText(), "beta\nga");
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, d.view()->pointOf(16) + QPoint(1, 3));
+    EXPECT_EQ(d.w.tb.selText(), "beta\ngamma") << "Shift+click extends";
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, d.view()->pointOf(2) + QPoint(1, 3));
+    EXPECT_EQ(d.w.tb.selText(), "alpha");
 }
 
 TEST(TextViewBinding, EscAndRightButtonEndTheProgram)
 {
     {
         TextDesktop d(QStringLiteral("text"));
-        QTest::keyClick(d.view(), Qt::Key_Escape);
+        d.key(Qt::Key_Escape);
         EXPECT_TRUE(d.w.ended());
     }
     {
@@ -165,21 +374,38 @@ TEST(TextViewBinding, FontNamesMapToInstalledFaces)
     EXPECT_TRUE(QFontInfo(textBoxFont({QStringLiteral("Fixedsys"), 9, 0, false})).fixedPitch());
 }
 
+// Fault guarded: "ASCII (DOS charset)" set bold, but Unifont has no bold
+// face and the text was drawn thin.
+TEST(TextViewBinding, BoldWithoutABoldFaceIsEmboldened)
+{
+    TextDesktop d(QStringLiteral("Bold DOS text ##### MMMMM"));
+    d.w.tb.setFontName(QStringLiteral("Terminal"));
+    d.w.tb.setFontSize(9);
+    const int thin = d.ink();
+    d.w.tb.setFontBold(true);
+    EXPECT_TRUE(d.view()->emboldened());
+    EXPECT_GT(d.ink(), thin * 5 / 4);
+    d.w.tb.setFontName(QStringLiteral("Fixedsys"));
+    EXPECT_FALSE(d.view()->emboldened()) << "a face with a bold style draws its own";
+    EXPECT_TRUE(d.view()->drawnFont().bold());
+}
+
 TEST(TextViewBinding, DosCharacterSetShowsCodePage437Glyphs)
 {
     // Bytes 0x80 0xC4 0x01 'A' as a Windows-1252 document reads them.
     const QString text = TextFile::decode(QByteArray("\x80\xC4\x01" "A\tB\n", 7)).text;
     TextDesktop d(text);
     d.w.tb.setFontCharset(255);
-    EXPECT_EQ(d.view()->shownText(), QString::fromUtf8("Ç─☺A\tB\n"));
+    EXPECT_EQ(d.view()->shownBlock(0), QString::fromUtf8("Ç─☺A\tB"));
+    EXPECT_EQ(d.view()->blockLayout(0)->text(), QString::fromUtf8("Ç─☺A\tB"));
     EXPECT_EQ(d.w.tb.text(), text) << "the document keeps its characters";
 
     // Typing a glyph stores the character of its byte.
-    QTest::keyClick(d.view(), Qt::Key_End, Qt::ControlModifier);
+    d.key(Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(d.view(), QString::fromUtf8("Ç"));
     EXPECT_EQ(d.w.tb.text(), text + QChar(0x20AC)); // byte 0x80 is the euro sign
     d.w.tb.setFontCharset(0);
-    EXPECT_EQ(d.view()->shownText(), d.w.tb.text());
+    EXPECT_EQ(d.view()->shownBlock(0), d.w.tb.text().left(6));
 }
 
 TEST(DosGlyphs, EveryByteOfAWindows1252DocumentRoundTrips)
@@ -197,48 +423,47 @@ TEST(DosGlyphs, EveryByteOfAWindows1252DocumentRoundTrips)
     EXPECT_EQ(shown.at(0xDB - 0x80), QChar(0x2588)); // the full block
 }
 
-// The width the box lays its first line out in, in pixels from its left
-// edge (the document's margins on both sides included).
-int wrapWidth(TextView *view)
+// The width the first line of the box is laid out in, in pixels from the
+// box's left edge (the text's padding on both sides included).
+int laidWidth(TextView *view)
 {
-    const QTextDocument *doc = view->document();
-    const QTextBlock block = doc->firstBlock();
-    doc->documentLayout()->blockBoundingRect(block); // lays the paragraph out
-    return qRound(block.layout()->lineAt(0).width() + 2 * doc->documentMargin());
+    return qRound(view->blockLayout(0)->lineAt(0).width()) + 8;
 }
 
-// How many lines the box's first paragraph takes.
-int firstLineCount(TextView *view)
-{
-    const QTextBlock block = view->document()->firstBlock();
-    view->document()->documentLayout()->blockBoundingRect(block);
-    return block.layout()->lineCount();
-}
-
-TEST(TextViewBinding, RightMarginSetsTheWrapWidth)
+TEST(TextViewBinding, ThreeWrapModes)
 {
     TextDesktop d(QString(400, QLatin1Char('w')));
     d.w.tb.setWidth(300 * 15);
     d.w.tb.setHeight(200 * 15);
     d.w.tb.setRightMargin(3000);
-    EXPECT_EQ(d.view()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(wrapWidth(d.view()), 200);
-    EXPECT_GT(firstLineCount(d.view()), 1);
+    Desktop::settle();
+    EXPECT_EQ(d.view()->wrapWidth(), 200);
+    EXPECT_EQ(laidWidth(d.view()), 200);
+    const int rows = d.view()->blockLayout(0)->lineCount();
+    EXPECT_GT(rows, 1);
+    EXPECT_EQ(d.view()->rowCount(), rows) << "the scroll range counts the wrapped rows";
     d.w.tb.setRightMargin(2000000);
-    EXPECT_EQ(d.view()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(firstLineCount(d.view()), 1);
+    EXPECT_EQ(d.view()->wrapWidth(), 0);
+    EXPECT_EQ(d.view()->blockLayout(0)->lineCount(), 1);
+    Desktop::settle();
+    EXPECT_GT(d.view()->horizontalScrollBar()->maximum(), 0);
     // Wider than the box: the box scrolls sideways.
     d.w.tb.setRightMargin(600 * 15);
     Desktop::settle();
-    EXPECT_EQ(wrapWidth(d.view()), 600);
-    EXPECT_GT(d.view()->horizontalScrollBar()->maximum(), 200);
+    EXPECT_EQ(laidWidth(d.view()), 600);
+    EXPECT_EQ(d.view()->horizontalScrollBar()->maximum(), 600 - d.view()->viewport()->width());
     d.w.tb.setRightMargin(0);
-    EXPECT_EQ(d.view()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(wrapWidth(d.view()), d.view()->viewport()->width());
+    Desktop::settle();
+    EXPECT_EQ(laidWidth(d.view()), d.view()->viewport()->width());
+    EXPECT_EQ(d.view()->horizontalScrollBar()->maximum(), 0);
+    d.w.tb.setWidth(420 * 15);
+    Desktop::settle();
+    EXPECT_EQ(laidWidth(d.view()), d.view()->viewport()->width()) << "the box's width, after a resize";
+    EXPECT_GT(d.view()->viewport()->width(), 300);
 }
 
-// Fault guarded: the plain text edit lays the text out at its viewport's
-// width whenever that width changes, which undid the margin's wrap width.
+// Fault guarded: the wrap width followed the box's width, which undid the
+// margin's wrap width.
 TEST(TextViewBinding, WrapWidthOutlastsResizingHidingAndNewText)
 {
     TextDesktop d(QString(400, QLatin1Char('w')));
@@ -248,23 +473,23 @@ TEST(TextViewBinding, WrapWidthOutlastsResizingHidingAndNewText)
     Desktop::settle();
     d.w.tb.setWidth(450 * 15);
     Desktop::settle();
-    EXPECT_EQ(wrapWidth(d.view()), 200) << "after a resize";
+    EXPECT_EQ(laidWidth(d.view()), 200) << "after a resize";
     d.w.tb.setVisible(false);
     d.w.tb.setWidth(350 * 15);
     d.w.tb.setVisible(true);
     Desktop::settle();
-    EXPECT_EQ(wrapWidth(d.view()), 200) << "after a resize while hidden";
+    EXPECT_EQ(laidWidth(d.view()), 200) << "after a resize while hidden";
     d.w.tb.setFontSize(14);
     d.w.tb.setText(QString(300, QLatin1Char('m')));
     Desktop::settle();
-    EXPECT_EQ(wrapWidth(d.view()), 200) << "after a new font and text";
+    EXPECT_EQ(laidWidth(d.view()), 200) << "after a new font and text";
     EXPECT_EQ(d.view()->horizontalScrollBar()->maximum(), 0) << "narrower than the box";
     d.w.tb.setVisible(false);
     d.w.tb.setText(QString(500, QLatin1Char('w')));
     d.w.tb.setRightMargin(4500);
     d.w.tb.setVisible(true);
     Desktop::settle();
-    EXPECT_EQ(wrapWidth(d.view()), 300) << "a text and a margin set while hidden";
+    EXPECT_EQ(laidWidth(d.view()), 300) << "a text and a margin set while hidden";
 }
 
 } // namespace

@@ -1,78 +1,222 @@
 // The document text box `tb` on the desktop, bound to its TextBox model.
 //
-// The model holds the text; the widget mirrors it. A text set on the model
-// is shown; the user's edits go back to the model piece by piece (the
-// changed range only), and so does the selection. Fonts come from the
-// model's names (FontMapping.h); under the DOS character set the text shows
-// the code page 437 glyph of each byte (DosGlyphs.h). RightMargin: lines
-// wrap at that many twips from the box's left edge, narrower or wider than
-// the box (a horizontal scroll bar then), 2000000 meaning no wrap and 0 the
-// box's own width.
+// The model holds the only copy of the text; the view paints the lines in
+// sight straight from it. It keeps an index of the text's blocks (a block is
+// a line, or a piece of a line longer than kLongLine code units), built in
+// one pass when a text is set and mended where an edit happened, and lays
+// out only the blocks it shows (QTextLayout, tab stops every 720 twips),
+// keeping a small cache of them.
 //
-// The widget is a plain text edit, which lays out only the blocks that come
-// into view: a 100 MB text loads, selects and scrolls quickly, and the
-// horizontal scroll range follows the widest line laid out so far. A text
-// set while the box is hidden reaches the widget when the box shows.
+// Rows: the vertical scroll bar counts rows. A block takes one row until it
+// is laid out, then as many as its wrapped lines (as a plain text edit
+// counts them), so a long text opens at once with wrapping on too. Without
+// wrapping the pieces of a long line stand side by side on one row, each
+// placed at its first character's column of the face's average advance;
+// with wrapping each piece starts a row of its own.
+//
+// RightMargin: lines wrap at that many twips from the box's left edge,
+// narrower or wider than the box (a horizontal scroll bar then), 2000000
+// meaning no wrap and 0 the box's own width.
+//
+// Fonts come from the model's names (FontMapping.h); under the DOS character
+// set the text shows the code page 437 glyph of each character (DosGlyphs.h),
+// for display only; a face without a bold style is drawn emboldened when the
+// model asks for bold. Caret and selection are the model's selection: the
+// user's moves reach the model at once, and a selection set on the model
+// (Find, Select all) scrolls into view, its start taking the caret.
+//
+// Editing: typing, Backspace, Delete, Enter (a line feed), Tab, Ctrl+X,
+// Ctrl+V (plain text), undo and redo (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y; a run of
+// typing is one step), input methods with their preedit shown. The X11
+// primary selection takes the mouse's selection, and the middle button
+// pastes it. The box takes no drops: a drop goes to the window.
+//
+// Accessibility: the box reports its text, caret and selection through
+// Qt's text interface (QAccessibleTextInterface), in UTF-16 units.
 //
 // Keys: every key pressed in the box goes first to the model's key-down
 // callback with its Windows key code (Esc 27, Enter 13, F3 114); F3 is the
 // box's own key, so a press in the box reaches FindNext once and never also
 // runs the menu entry. Keys that the window's menus carry as shortcuts
-// ("Ctrl+C", "Ctrl+A", ...) are left to the menus, so the viewer's own
-// commands run instead of the widget's. A released mouse button goes to the
-// mouse-up callback (left 1, right 2, middle 4); the box has no context
-// menu, so the right button's release reaches it.
+// ("Ctrl+C", "Ctrl+A", ...) are left to the menus. A released mouse button
+// goes to the mouse-up callback (left 1, right 2, middle 4); the box has no
+// context menu, so the right button's release reaches it.
 #pragma once
 
 #include "app/TextBox.h"
 
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QFont>
 #include <QKeySequence>
 #include <QList>
 #include <QString>
-#include <QPlainTextEdit>
+#include <QTextLayout>
+
+class QPainter;
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace glimmet::qt {
 
-class TextView : public QPlainTextEdit {
+class TextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // Lines longer than this are kept as pieces of about kPiece code units.
+    static constexpr int kLongLine = 8192;
+    static constexpr int kPiece = 4096;
+
     explicit TextView(TextBox &model, QWidget *parent);
     ~TextView() override;
 
     // The key sequences the window's menus own.
     void setMenuShortcuts(const QList<QKeySequence> &keys) { menuKeys_ = keys; }
-    // The text the widget shows (for tests); empty while a text waits for
-    // the hidden box to show.
-    QString shownText() const { return toPlainText(); }
+
+    // For tests and the benchmark:
+    // blocks in the index; the text shown for block b (DOS glyphs applied);
+    // its layout (laid out now when it was not); the width lines wrap at in
+    // pixels (0: no wrap); the rows of the whole text as counted so far; the
+    // font drawn with, and whether bold is drawn emboldened.
+    int blockCount() const { return int(starts_.size()); }
+    QString shownBlock(int b) const;
+    const QTextLayout *blockLayout(int b);
+    int wrapWidth() const;
+    int rowCount() const { return rowsBefore(blockCount()); }
+    QFont drawnFont() const { return face_; }
+    bool emboldened() const { return embolden_; }
+    // The viewport point of text position pos (the top of its caret).
+    QPoint pointOf(qsizetype pos);
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
     bool event(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    friend class TextViewAccessible;
+    struct Laid {
+        std::unique_ptr<QTextLayout> layout;
+        qreal width = 0;
+    };
+    struct Edit {
+        qsizetype pos = 0;
+        QString removed;
+        QString inserted;
+        qsizetype anchorBefore = 0;
+        qsizetype caretBefore = 0;
+    };
+    enum class Move { Keep, Extend };
+
+    // The model.
     void modelChanged(unsigned flags);
-    void pushText();
-    void fillDocument();
-    void pushSelection();
+    void rebuildIndex();
     void applyFont();
     void applyMargin();
-    void applyWrapWidth();
-    void documentChanged(int position, int removed, int added);
-    void cursorMoved();
+
+    // The index: blocks, rows and their running sums (a Fenwick tree).
+    qsizetype blockStart(int b) const { return starts_[size_t(b)]; }
+    qsizetype blockEnd(int b) const; // the end of its text, before a line feed
+    qsizetype blockLimit(int b) const; // where the next block starts
+    bool isContinuation(int b) const;
+    int lineHead(int b) const;
+    int blockAt(qsizetype pos) const;
+    int baseRows(int b) const;
+    void resetRows();
+    void setRows(int b, int rows);
+    int rowsBefore(int b) const;
+    int blockAtRow(int row) const;
+    void splitInto(QStringView s, qsizetype base, bool toEnd, std::vector<int> &out) const;
+    void reindex(qsizetype pos, qsizetype removed, qsizetype added);
+
+    // Layout and geometry.
+    void relayoutAll();
+    QTextLayout *layoutOf(int b);
+    int rowHeight() const { return rowHeight_; }
+    qreal pieceX(int b) const;
+    int rowOfPosition(qsizetype pos);
+    qsizetype positionAt(QPoint viewportPoint);
+    void updateScrollBars();
+    void scrollToRow(int row);
+    void ensureCaretVisible();
+    void invalidate(int from, int to);
+    void drawBlock(QPainter &p, int b, QPointF at);
+
+    // Caret, selection and editing.
+    void setCaret(qsizetype pos, Move move);
+    void pushSelection();
+    void takeSelectionFromModel();
+    qsizetype stepCaret(qsizetype pos, bool forward, QTextLayout::CursorMode mode);
+    qsizetype rowEdge(qsizetype pos, bool end);
+    qsizetype verticalMove(qsizetype pos, int rows);
+    void selectWordAt(qsizetype pos);
+    void replace(qsizetype pos, qsizetype removed, const QString &inserted, bool typing);
+    void applyEdit(qsizetype pos, const QString &removed, const QString &inserted);
+    void insertText(const QString &shown, bool typing);
+    void removeSelectionOr(qsizetype from, qsizetype to);
+    void undo();
+    void redo();
+    QString selectedShownText() const;
+    bool handleEditKey(QKeyEvent *event);
+    bool handleMoveKey(QKeyEvent *event);
     bool isMenuKey(const QKeyEvent *event) const;
+    void startBlink();
 
     TextBox &model_;
-    QString shown_;          // the model text on show (shared with the model, not copied)
-    FontModel font_;
+    quint64 generation_ = ~quint64(0);
+    std::vector<int> starts_{0};
+    std::vector<int> rows_{1};
+    std::vector<int> tree_{0, 1};
+    mutable bool hasPieces_ = false; // some line was ever kept in pieces
+    std::unordered_map<int, Laid> cache_;
+    qreal maxWidth_ = 0;
+
+    FontModel fontModel_;
     bool fontApplied_ = false;
+    QFont face_;
+    bool embolden_ = false;
     bool dos_ = false;
+    qreal advance_ = 8;
+    int rowHeight_ = 16;
     float margin_ = -1;
-    int wrapPixels_ = 0;     // the margin's wrap width in pixels; 0 = the box's own width or no wrap
-    int syncing_ = 0;        // >0 while the widget is being set from the model
-    bool textPending_ = false; // the model's text waits for the box to show
+    int wrapPixels_ = 0; // the margin's width in pixels; 0: the box's own width
+    bool wrap_ = false;
+    int laidWidth_ = -1; // the wrap width the laid-out blocks have
+
+    int topBlock_ = 0; // the first row shown: row topSub_ of block topBlock_
+    int topSub_ = 0;
+    int syncing_ = 0;
+    bool rangesPending_ = false; // updateScrollBars is due
+
+    qsizetype anchor_ = 0;
+    qsizetype caret_ = 0;
+    qreal goalX_ = -1;
+    QString preedit_;
+    QList<QInputMethodEvent::Attribute> preeditAttributes_;
+    bool caretOn_ = true;
+    QBasicTimer blink_;
+    QBasicTimer autoScroll_;
+    QBasicTimer gapTimer_; // runs out when the caret has rested
+    QPoint dragPoint_;
+    bool dragging_ = false;
+
+    std::vector<Edit> undo_;
+    std::vector<Edit> redo_;
+    bool typingOpen_ = false;
+
     QList<QKeySequence> menuKeys_;
 };
 

@@ -1,0 +1,45 @@
+// The text box `tb` as assistive technology sees it: an editable text
+// whose characters, caret and selection are the model's, in UTF-16 units
+// (Qt's QAccessibleTextInterface). TextView installs the factory that makes
+// one for each text view.
+#pragma once
+
+#include <QAccessibleWidget>
+
+namespace glimmet {
+class TextBox;
+}
+
+namespace glimmet::qt {
+
+class TextView;
+
+class TextViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TextViewAccessible(TextView *view);
+
+    // The accessibility factory: a TextViewAccessible for a TextView, else null.
+    static QAccessibleInterface *make(const QString &key, QObject *object);
+
+    void *interface_cast(QAccessible::InterfaceType t) override;
+
+    void selection(int index, int *start, int *end) const override;
+    int selectionCount() const override;
+    void addSelection(int start, int end) override;
+    void removeSelection(int index) override;
+    void setSelection(int index, int start, int end) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int start, int end) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint &point) const override;
+    void scrollToSubstring(int start, int end) override;
+    QString attributes(int offset, int *start, int *end) const override;
+
+private:
+    TextView *view() const;
+    const TextBox &box() const;
+};
+
+} // namespace glimmet::qt
