@@ -47,8 +47,9 @@ TEST(CommandLine, OnlyTheExactWordsWithoutSuchAFileAreOptions)
 
 struct ProgramRun {
     bool finished = false;
-    int exitCode = -1;
+    int exitCode = -1; // -1 also when the program crashed or aborted
     QString out;
+    QString err;
 };
 
 // Runs the real program with one argument in `folder`, with no display and
@@ -71,6 +72,7 @@ ProgramRun runProgram(const QString &argument, const QString &folder)
     }
     run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(p.readAllStandardError());
     return run;
 }
 
@@ -93,6 +95,17 @@ TEST(CommandLine, HelpPrintsTheUsage)
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: glimmet [PATH]\n"))) << run.out.toStdString();
     for (const char *part : {"AmigaGuide", "Ctrl+F", "F3", "Esc", "leftpos.cfg", "heightsize.cfg"})
         EXPECT_TRUE(run.out.contains(QLatin1String(part))) << part;
+}
+
+// Fault guarded: without a display to connect to (none, or an X server that
+// refused it while resetting) Qt's start-up aborted the program.
+TEST(CommandLine, NoDisplayEndsWithAMessageNotAnAbort)
+{
+    Scratch folder;
+    const ProgramRun run = runProgram(QStringLiteral("notes.txt"), folder.folder());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("glimmet: "))) << run.err.toStdString();
 }
 
 } // namespace
