@@ -2,6 +2,7 @@
 // question before the program ends with an unsaved change.
 #include "AppTestSupport.h"
 #include "app/FileCommands.h"
+#include "app/KeyCodes.h"
 #include "platform/headless/MemoryFileStore.h"
 
 #include <gtest/gtest.h>
@@ -228,9 +229,9 @@ const QString kQuestion = QStringLiteral("The text has changed. Save it before t
 const std::pair<const char *, std::function<void(MainWindow &)>> kEnders[] = {
     {"quit", [](MainWindow &w) { w.fileMenuClick(FileItem::Quit); }},
     {"ctrl_q", [](MainWindow &w) { w.shortcut(QStringLiteral("Ctrl+Q")); }},
-    {"esc_in_text_box", [](MainWindow &w) { w.tbKeyDown(27); }},
-    {"esc_on_window", [](MainWindow &w) { w.formKeyDown(27); }},
-    {"right_button", [](MainWindow &w) { w.tbMouseUp(2); }},
+    {"esc_in_text_box", [](MainWindow &w) { w.tbKeyDown(kKeyEsc); }},
+    {"esc_on_window", [](MainWindow &w) { w.formKeyDown(kKeyEsc); }},
+    {"right_button", [](MainWindow &w) { w.tbMouseUp(kRightButton); }},
     {"close_box", [](MainWindow &w) { w.unload(); }},
 };
 
