@@ -79,17 +79,18 @@ void checkPasses(const QStringList &lines)
 void checkRendering(const QStringList &lines)
 {
     guide::LineListStream stream(lines);
-    const guide::RenderedPage page = guide::renderNode(&stream, 475);
+    const guide::RenderedPage page = guide::renderNode(&stream, kPageOrigin);
     const qsizetype feeds = page.text.count(QLatin1Char('\n'));
     check(page.linecount <= lines.size(), "linecount counts lines read");
     if (page.linecount < 32767)
         check(feeds == page.linecount || feeds == page.linecount - 1, "one page line per line read");
-    const size_t buttons = size_t(std::min<int>(page.linkcount, guide::kMaxLinkButtons));
+    const size_t buttons = size_t(std::min<int>(page.linkcount, kLinkButtons));
     check(page.links.size() == buttons, "a button for each of the first 160 links");
     for (const guide::PageLink &link : page.links) {
         check(link.width == 90.0f * float(link.caption.size()) + 65, "button width");
         check(link.slotTop == qint32(link.top), "slot keeps the true top");
-        check(link.top >= 475 && link.top < 475 + 240.0f * float(std::max<int>(page.linecount, 1)), "top on the page");
+        check(link.top >= kPageOrigin && link.top < kPageOrigin + kPageLineHeight * float(std::max<int>(page.linecount, 1)),
+              "top on the page");
         check(!link.caption.endsWith(QLatin1Char('"')), "caption without a trailing quote");
         check(!link.target.endsWith(QLatin1Char(' ')), "target without a trailing blank");
     }

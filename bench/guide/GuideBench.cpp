@@ -163,7 +163,7 @@ void BM_RenderLargeNodeFromMemory(benchmark::State &state)
     int links = 0;
     for (auto _ : state) {
         guide::LineListStream stream(best);
-        const guide::RenderedPage page = guide::renderNode(&stream, 475);
+        const guide::RenderedPage page = guide::renderNode(&stream, kPageOrigin);
         links = page.linkcount;
         benchmark::DoNotOptimize(page.text.size());
     }
@@ -198,14 +198,14 @@ void BM_LinkClickOnAPageOf160Buttons(benchmark::State &state)
     const QString path = s.write(QStringLiteral("buttons.guide"), manyButtonGuide());
     s.w->load(path);
     s.w->show();
-    if (s.w->state.linkcount != 160) {
+    if (s.w->state.linkcount != kLinkButtons) {
         state.SkipWithError("page did not render 160 buttons");
         return;
     }
     int k = 0;
     for (auto _ : state) {
         s.w->linkButtonClick(k);
-        k = (k + 1) % 160;
+        k = (k + 1) % kLinkButtons;
         if (s.w->List1.count() > 30000) { // the history's 16-bit count
             state.PauseTiming();
             s.w->List1.clear();
@@ -225,7 +225,7 @@ void BM_ScrollChange(benchmark::State &state)
     Session s;
     QString text = QStringLiteral("@NODE Main\n");
     for (int line = 0; line < 1000; ++line)
-        text += line < 160 ? QStringLiteral("@{\"b\" LINK Main}\n") : QStringLiteral("text\n");
+        text += line < kLinkButtons ? QStringLiteral("@{\"b\" LINK Main}\n") : QStringLiteral("text\n");
     text += QStringLiteral("@ENDNODE\n");
     s.w->load(s.write(QStringLiteral("scroll.guide"), text));
     s.w->show();
@@ -234,7 +234,7 @@ void BM_ScrollChange(benchmark::State &state)
         position = position == 500 ? 137 : 500;
         s.w->sb.setValue(position);
     }
-    benchmark::DoNotOptimize(s.w->CmdBtn[159].top());
+    benchmark::DoNotOptimize(s.w->CmdBtn[kLinkButtons - 1].top());
 }
 BENCHMARK(BM_ScrollChange)->Unit(benchmark::kMicrosecond);
 

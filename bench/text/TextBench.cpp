@@ -43,8 +43,6 @@ using glimmet::TextBox;
 constexpr qint64 kMB = 1024 * 1024;
 // Never among the generated words, so a search for it scans the whole text.
 const QString kAbsent = QStringLiteral("Glimmet");
-constexpr int kEditCopy = 0;
-constexpr int kEditSelectAll = 1;
 
 // --- Generated documents ---
 
@@ -343,8 +341,8 @@ void SelectAllCopyAsText(benchmark::State &state)
     }
     for (auto _ : state) {
         v->host->clipboardText.clear();
-        v->w->editMenuClick(kEditSelectAll);
-        v->w->editMenuClick(kEditCopy);
+        v->w->editMenuClick(glimmet::EditItem::SelectAll);
+        v->w->editMenuClick(glimmet::EditItem::CopyAsText);
     }
     if (v->host->clipboardText.size() != v->w->tb.text().size())
         state.SkipWithError("Copy as text did not copy the whole document");

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace glimmet {
@@ -189,6 +190,23 @@ public:
     const MenuItem &item(int i) const { return items_[size_t(i)]; }
     // Shows or hides items first..last, in order.
     void setItemsVisible(int first, int last, bool v);
+
+    // The same, by the item's name in its menu's enum (MenuItems.h).
+    template <typename Item, std::enable_if_t<std::is_enum_v<Item>, int> = 0>
+    MenuItem &item(Item i)
+    {
+        return item(int(i));
+    }
+    template <typename Item, std::enable_if_t<std::is_enum_v<Item>, int> = 0>
+    const MenuItem &item(Item i) const
+    {
+        return item(int(i));
+    }
+    template <typename Item, std::enable_if_t<std::is_enum_v<Item>, int> = 0>
+    void setItemsVisible(Item first, Item last, bool v)
+    {
+        setItemsVisible(int(first), int(last), v);
+    }
 
     void setObserver(std::function<void()> o) { observer_ = std::move(o); }
 

@@ -11,25 +11,25 @@ const QString kSaveFilter = QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt
 const QString kSaveFailed = QStringLiteral("The file could not be saved: ");
 const QString kSaveBeforeEnd = QStringLiteral("The text has changed. Save it before the program ends?");
 
-void fileMenuCommand(MainWindow &w, int index)
+void fileMenuCommand(MainWindow &w, FileItem item)
 {
-    switch (index) {
-    case 0:
+    switch (item) {
+    case FileItem::NewTextFile:
         w.NewTextFile();
         break;
-    case 2:
+    case FileItem::Open:
         openCommand(w);
         break;
-    case 3:
+    case FileItem::Save:
         saveCommand(w);
         break;
-    case 4:
+    case FileItem::SaveAs:
         saveAsCommand(w);
         break;
-    case 6:
+    case FileItem::Print:
         printCommand(w);
         break;
-    case 9:
+    case FileItem::Quit:
         endByUser(w);
         break;
     default: // separators, Print Setup

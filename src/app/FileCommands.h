@@ -1,6 +1,7 @@
 // The File menu: New text file, Save, Save As, Print, Quit (Open: OpenCommand).
 #pragma once
 
+#include "app/MenuItems.h"
 #include "platform/Platform.h"
 
 #include <QString>
@@ -18,9 +19,9 @@ extern const QString kSaveFailed;
 // Asked before the program ends with an unsaved change in the text box.
 extern const QString kSaveBeforeEnd;
 
-// Runs the command of File item `index`: 0 New text file, 2 Open, 3 Save,
-// 4 Save As, 6 Print, 9 Quit; separators and Print Setup do nothing.
-void fileMenuCommand(MainWindow &w, int index);
+// Runs the command of File `item`: New text file, Open, Save, Save As,
+// Print, Quit; separators and Print Setup do nothing.
+void fileMenuCommand(MainWindow &w, FileItem item);
 // An empty, untitled text document in the text view; the save format becomes
 // a new document's. The history and the guide state are left alone.
 void newTextFile(MainWindow &w);

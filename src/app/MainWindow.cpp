@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/FileCommands.h"
+#include "app/MenuItems.h"
 #include "app/NodeLookup.h"
 #include "app/OpenCommand.h"
 #include "app/Titles.h"
@@ -17,53 +18,6 @@
 namespace glimmet {
 
 namespace {
-
-Menu makeFileMenu()
-{
-    return Menu(QStringLiteral("&File"),
-                {MenuItem(QStringLiteral("New text file")), MenuItem(QStringLiteral("-")),
-                 MenuItem(QStringLiteral("Open...")), MenuItem(QStringLiteral("Save"), QStringLiteral("Ctrl+S")),
-                 MenuItem(QStringLiteral("Save As")), MenuItem(QStringLiteral("-")),
-                 MenuItem(QStringLiteral("Print")), MenuItem(QStringLiteral("Print Setup")),
-                 MenuItem(QStringLiteral("-")), MenuItem(QStringLiteral("Quit"), QStringLiteral("Ctrl+Q"))});
-}
-
-Menu makeEditMenu()
-{
-    return Menu(QStringLiteral("Edit"),
-                {MenuItem(QStringLiteral("Copy as text"), QStringLiteral("Ctrl+C")),
-                 MenuItem(QStringLiteral("Select all"), QStringLiteral("Ctrl+A")), MenuItem(QStringLiteral("-")),
-                 MenuItem(QStringLiteral("Find"), QStringLiteral("Ctrl+F")),
-                 MenuItem(QStringLiteral("Find Next"), QStringLiteral("F3"))});
-}
-
-Menu makeOptionsMenu()
-{
-    Menu m(QStringLiteral("Options"),
-           {MenuItem(QStringLiteral("1 Text Only")), MenuItem(QStringLiteral("2 Binary (fixed line length)")),
-            MenuItem(QStringLiteral("3 Hex")), MenuItem(QStringLiteral("4 Image/Multimedia")),
-            MenuItem(QStringLiteral("-")), MenuItem(QStringLiteral("ANSI (Windows charset)")),
-            MenuItem(QStringLiteral("ASCII (DOS charset)")), MenuItem(QStringLiteral("Variable char width")),
-            MenuItem(QStringLiteral("-")), MenuItem(QStringLiteral("Wrap Text")),
-            MenuItem(QStringLiteral("Fit image to window")), MenuItem(QStringLiteral("-")),
-            MenuItem(QStringLiteral("Configure")), MenuItem(QStringLiteral("-")),
-            MenuItem(QStringLiteral("Save window position")), MenuItem(QStringLiteral("Save window size"))});
-    m.item(0).setChecked(true);
-    m.item(2).setEnabled(false);
-    m.item(3).setVisible(false);
-    m.item(3).setEnabled(false);
-    m.item(5).setChecked(true);
-    m.item(9).setChecked(true);
-    m.item(10).setVisible(false);
-    m.item(12).setEnabled(false);
-    return m;
-}
-
-Menu makeHelpMenu()
-{
-    return Menu(QStringLiteral("Help"),
-                {MenuItem(QStringLiteral("&About")), MenuItem(QStringLiteral("-")), MenuItem(QStringLiteral("Help"))});
-}
 
 void place(Control &c, float left, float top, float width, float height)
 {
@@ -149,28 +103,28 @@ void MainWindow::unload()
     endByUser(*this);
 }
 
-void MainWindow::fileMenuClick(int index)
+void MainWindow::fileMenuClick(FileItem item)
 {
     GLIMMET_HANDLER_GUARD;
-    fileMenuCommand(*this, index);
+    fileMenuCommand(*this, item);
 }
 
-void MainWindow::editMenuClick(int index)
+void MainWindow::editMenuClick(EditItem item)
 {
     GLIMMET_HANDLER_GUARD;
-    editMenuCommand(*this, index);
+    editMenuCommand(*this, item);
 }
 
-void MainWindow::optionsMenuClick(int index)
+void MainWindow::optionsMenuClick(OptionsItem item)
 {
     GLIMMET_HANDLER_GUARD;
-    optionsMenuCommand(*this, index);
+    optionsMenuCommand(*this, item);
 }
 
-void MainWindow::helpMenuClick(int index)
+void MainWindow::helpMenuClick(HelpItem item)
 {
     GLIMMET_HANDLER_GUARD;
-    helpMenuCommand(*this, index);
+    helpMenuCommand(*this, item);
 }
 
 void MainWindow::formKeyDown(int keyCode)
@@ -283,13 +237,13 @@ bool MainWindow::shortcut(const QString &keySequence)
             if (!menu->visible() || !item.visible() || !item.enabled())
                 return false;
             if (menu == &mnuFile)
-                fileMenuClick(i);
+                fileMenuClick(FileItem(i));
             else if (menu == &mnuEdit)
-                editMenuClick(i);
+                editMenuClick(EditItem(i));
             else if (menu == &mnuOptions)
-                optionsMenuClick(i);
+                optionsMenuClick(OptionsItem(i));
             else
-                helpMenuClick(i);
+                helpMenuClick(HelpItem(i));
             return true;
         }
     }

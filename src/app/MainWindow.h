@@ -10,7 +10,9 @@
 #pragma once
 
 #include "app/Controls.h"
+#include "app/MenuItems.h"
 #include "app/TextBox.h"
+#include "guide/PageGeometry.h"
 #include "page/History.h"
 #include "platform/Platform.h"
 #include "tools/ToolWindows.h"
@@ -29,11 +31,6 @@ struct LinkSlot {
     qint32 top = 0;
     qint16 spare = 0;
 };
-
-constexpr int kLinkButtons = 160;
-constexpr float kNavBarHeight = 485;   // Frame2's fixed height
-constexpr float kPageLineHeight = 240; // one page line
-constexpr float kPageOrigin = kNavBarHeight - 60 + 50; // top of page line 0: 475
 
 // The state record, in its order. Starts with empty texts, zero numbers.
 struct ViewerState {
@@ -105,10 +102,10 @@ public:
     void show();                           // first showing: runs the resize handler
     void resize();                         // the resize handler
     void unload();                         // the user closes the window (ended() tells whether it ended)
-    void fileMenuClick(int index);
-    void editMenuClick(int index);
-    void optionsMenuClick(int index);
-    void helpMenuClick(int index);
+    void fileMenuClick(FileItem item);
+    void editMenuClick(EditItem item);
+    void optionsMenuClick(OptionsItem item);
+    void helpMenuClick(HelpItem item);
     void formKeyDown(int keyCode);
     void tbKeyDown(int keyCode);
     void tbMouseUp(int button);

@@ -24,11 +24,6 @@ std::unique_ptr<TextStream> openTextFile(MainWindow &w, const QString &path)
     return w.state.fso ? w.platform.files.openTextFile(path) : nullptr;
 }
 
-float pageOrigin(const MainWindow &w)
-{
-    return w.Frame2.height() - 60 + 50;
-}
-
 void giveUp(MainWindow &w)
 {
     w.platform.messages.show(QStringLiteral("Unable to find main node in Guidefile!"));
@@ -101,7 +96,7 @@ void searchNode(MainWindow &w, const QString &reference)
     if (std::optional<QString> title = guide::headerTitle(line, matched))
         w.state.nodename = *title;
     w.ClearContents();
-    applyRenderedPage(w, guide::renderNode(stream, pageOrigin(w)));
+    applyRenderedPage(w, guide::renderNode(stream, pageOrigin(w.Frame2.height())));
     closePage(w);
 }
 

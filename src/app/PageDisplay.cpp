@@ -17,7 +17,7 @@ void applyRenderedPage(MainWindow &w, const guide::RenderedPage &page)
         button.setCaption(link.caption);
         button.setLeft(link.left);
         button.setVisible(true);
-        button.setHeight(guide::kButtonHeight);
+        button.setHeight(kPageLineHeight);
         button.setTop(link.top);
         button.setWidth(link.width);
         LinkSlot &slot = w.state.linkslots[k];

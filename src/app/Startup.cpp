@@ -14,7 +14,7 @@ void resetPageState(MainWindow &w)
 {
     w.List1.clear();
     w.Label1.setHeight(100000);
-    w.Label1.setTop(w.Frame2.height() - 60 + 50);
+    w.Label1.setTop(pageOrigin(w.Frame2.height()));
     w.state.fso = true;
     w.state.linecount = 0;
     w.state.linkcount = 0;

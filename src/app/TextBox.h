@@ -26,6 +26,9 @@ namespace glimmet {
 
 class Printer;
 
+// A right margin (twips) at or above which no line of the text box wraps.
+constexpr float kNoWrapMargin = 2000000.0f;
+
 struct FontModel {
     QString name;
     int size = 0;     // points (16-bit)
@@ -156,7 +159,7 @@ private:
 };
 
 // Case-insensitive search of `what` in `text` from `start`, comparing each
-// code unit's simple upper-case form (foldUpper, app/LetterCase.h). Returns
+// code unit's simple upper-case form (foldUpper, guide/LetterCase.h). Returns
 // the 0-based position or -1.
 qint64 findIgnoringCase(QStringView text, QStringView what, qint64 start);
 

@@ -6,17 +6,21 @@ namespace glimmet {
 
 namespace {
 
-// Options items 0, 1, 2 and 4 to 9: the text view's choices.
+using F = FileItem;
+using O = OptionsItem;
+
+// Options Text Only to Hex and the first separator to Wrap Text: the text
+// view's choices.
 void setTextOptionsVisible(MainWindow &w, bool v)
 {
-    w.mnuOptions.setItemsVisible(0, 2, v);
-    w.mnuOptions.setItemsVisible(4, 9, v);
+    w.mnuOptions.setItemsVisible(O::TextOnly, O::Hex, v);
+    w.mnuOptions.setItemsVisible(O::Separator1, O::WrapText, v);
 }
 
 void applyPictureOptions(MainWindow &w)
 {
     setTextOptionsVisible(w, false);
-    w.mnuOptions.item(10).setVisible(true);
+    w.mnuOptions.item(O::FitImage).setVisible(true);
     w.mnuEdit.setVisible(false);
 }
 
@@ -24,29 +28,29 @@ void applyPictureOptions(MainWindow &w)
 
 void applyStartupPictureSet(MainWindow &w)
 {
-    w.mnuFile.setItemsVisible(2, 8, false);
+    w.mnuFile.setItemsVisible(F::Open, F::Separator3, false);
     applyPictureOptions(w);
 }
 
 void applyOpenPictureSet(MainWindow &w)
 {
-    w.mnuFile.setItemsVisible(3, 7, false);
+    w.mnuFile.setItemsVisible(F::Save, F::PrintSetup, false);
     applyPictureOptions(w);
 }
 
 void applyTextSet(MainWindow &w)
 {
-    w.mnuFile.setItemsVisible(0, 8, true);
+    w.mnuFile.setItemsVisible(F::NewTextFile, F::Separator3, true);
     setTextOptionsVisible(w, true);
-    w.mnuOptions.item(10).setVisible(false);
+    w.mnuOptions.item(O::FitImage).setVisible(false);
     w.mnuEdit.setVisible(true);
 }
 
 void applyGuideSet(MainWindow &w)
 {
-    w.mnuFile.setItemsVisible(3, 7, false);
+    w.mnuFile.setItemsVisible(F::Save, F::PrintSetup, false);
     w.mnuEdit.setVisible(false);
-    w.mnuOptions.setItemsVisible(0, 13, false);
+    w.mnuOptions.setItemsVisible(O::TextOnly, O::Separator4, false);
 }
 
 } // namespace glimmet

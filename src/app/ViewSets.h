@@ -5,13 +5,18 @@ namespace glimmet {
 
 class MainWindow;
 
-// Picture given on the command line: File 2-8, Edit menu, Options 0-2 and 4-9 hidden; Options 10 shown.
+// Picture given on the command line: File Open to the last separator, the
+// Edit menu, Options Text Only to Hex and the first separator to Wrap Text
+// hidden; Fit image to window shown.
 void applyStartupPictureSet(MainWindow &w);
-// Picture chosen with Open: as above but File 3-7 only.
+// Picture chosen with Open: as above but File Save to Print Setup only.
 void applyOpenPictureSet(MainWindow &w);
-// Text (Open, New text file): File 0-8, Edit menu, Options 0-2 and 4-9 shown; Options 10 hidden.
+// Text (Open, New text file): File New text file to the last separator, the
+// Edit menu, Options Text Only to Hex and the first separator to Wrap Text
+// shown; Fit image to window hidden.
 void applyTextSet(MainWindow &w);
-// Guide view (ResizeGuideStuff): File 3-7, Edit menu, Options 0-13 hidden.
+// Guide view (ResizeGuideStuff): File Save to Print Setup, the Edit menu,
+// Options Text Only to the separator before Save window position hidden.
 void applyGuideSet(MainWindow &w);
 
 } // namespace glimmet

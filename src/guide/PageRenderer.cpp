@@ -130,7 +130,7 @@ private:
     // The "}" at position i.
     void makeLink(qsizetype i)
     {
-        if (page_.linkcount < kMaxLinkButtons) {
+        if (page_.linkcount < kLinkButtons) {
             const QString label = caption();
             const qsizetype L = label.size();
             PageLink link;
@@ -140,7 +140,7 @@ private:
             const qsizetype gapStart = page_.text.size();
             page_.text.append(QString(14 * L / 5 + 1, QLatin1Char(' ')));
             page_.gaps.push_back({gapStart, page_.text.size(), measure_});
-            link.top = origin_ + kButtonHeight * float(page_.linecount);
+            link.top = origin_ + kPageLineHeight * float(page_.linecount);
             link.width = float(90 * L + 65);
             link.slotTop = qint32(std::nearbyint(link.top));
             link.target = target();

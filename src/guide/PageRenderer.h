@@ -6,11 +6,13 @@
 // and slot. The window puts it into its controls (app/PageDisplay.h).
 //
 // Nothing is measured: a button's place comes from counts of characters and
-// lines, 97.5 twips a character across and 240 twips a page line down. Page
-// tops are 32-bit, so every page line keeps its true top.
+// lines, kCharacterWidth a character across and kPageLineHeight a page line
+// down (PageGeometry.h). Page tops are 32-bit, so every page line keeps its
+// true top.
 #pragma once
 
 #include "guide/PageGap.h"
+#include "guide/PageGeometry.h"
 
 #include <QString>
 
@@ -21,10 +23,6 @@ namespace glimmet {
 class TextStream;
 
 namespace guide {
-
-constexpr double kCharacterWidth = 97.5; // twips a character across
-constexpr float kButtonHeight = 240;     // a link button, one page line
-constexpr int kMaxLinkButtons = 160;     // buttons and slots of one page
 
 // Link button k and link slot k of a rendered page.
 struct PageLink {
@@ -51,7 +49,7 @@ struct RenderedPage {
 // a null stream reads like one whose every read fails. Lines are read up to
 // and including the first one whose first eight characters are "@ENDNODE"
 // (letter case ignored), or until a read fails. `origin` is the top of page
-// line 0 in twips (the navigation bar's height - 60 + 50).
+// line 0 in twips (pageOrigin() of the navigation bar's height).
 //
 // Each line other than a bare "@ENDNODE" runs the eight preparation passes
 // and becomes one page line: text in front of a command and after the last

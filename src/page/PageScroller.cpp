@@ -9,11 +9,6 @@ namespace glimmet {
 
 namespace {
 
-float pageOrigin(const MainWindow &w)
-{
-    return w.Frame2.height() - 60 + 50;
-}
-
 // vislines read back as a whole number; 0 when it holds no number. A scroll
 // bar of any height fits: the count is kept within what a page can hold.
 qint64 visibleLines(const MainWindow &w)
@@ -54,7 +49,7 @@ void updateScroller(MainWindow &w)
 {
     // Written from the double: a bar of any height gives its whole number
     // of lines, with no conversion that could overflow.
-    w.vars.vislines = QString::number(std::floor(double(w.sb.height()) / 240), 'f', 0);
+    w.vars.vislines = QString::number(std::floor(double(w.sb.height()) / kPageLineHeight), 'f', 0);
     const qint64 v = visibleLines(w);
     w.sb.setMax(v < w.state.linecount ? int(w.state.linecount - v) : 0);
 }
@@ -62,8 +57,8 @@ void updateScroller(MainWindow &w)
 void scrollChanged(MainWindow &w)
 {
     // 32-bit: the page follows the bar at every position.
-    const qint32 offset = qint32(w.sb.value()) * 240;
-    w.Label1.setTop(pageOrigin(w) - float(offset));
+    const qint32 offset = qint32(w.sb.value()) * qint32(kPageLineHeight);
+    w.Label1.setTop(pageOrigin(w.Frame2.height()) - float(offset));
     for (int i = 0; i < kLinkButtons; ++i)
         w.CmdBtn[size_t(i)].setTop(float(w.state.linkslots[size_t(i)].top - offset));
 }

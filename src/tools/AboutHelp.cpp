@@ -30,11 +30,11 @@ QString aboutVersionLine(const Program &program)
            QString::number(program.versionMinor()) + QString::number(program.versionRevision());
 }
 
-void helpMenuCommand(MainWindow &w, int index)
+void helpMenuCommand(MainWindow &w, HelpItem item)
 {
-    if (index == 0)
+    if (item == HelpItem::About)
         showAbout(w);
-    else if (index == 2)
+    else if (item == HelpItem::Help)
         showHelp(w);
 }
 

@@ -2,6 +2,8 @@
 // once; choosing an open one only brings it to the front.
 #pragma once
 
+#include "app/MenuItems.h"
+
 #include <QString>
 
 namespace glimmet {
@@ -9,8 +11,8 @@ namespace glimmet {
 class MainWindow;
 class Program;
 
-// Runs the command of Help item `index`: 0 About, 2 Help; others do nothing.
-void helpMenuCommand(MainWindow &w, int index);
+// Runs the command of Help `item`: About, Help; the separator does nothing.
+void helpMenuCommand(MainWindow &w, HelpItem item);
 // "Glimmet v" + major + "." + minor + revision, with nothing between minor
 // and revision: 1.4.0 reads "Glimmet v1.40".
 QString aboutVersionLine(const Program &program);

@@ -2,15 +2,12 @@
 
 #include "app/MainWindow.h"
 #include "app/FileCommands.h"
+#include "app/KeyCodes.h"
 #include "tools/FindCommand.h"
 
 namespace glimmet {
 
 namespace {
-
-constexpr int kEsc = 27;
-constexpr int kF3 = 114;
-constexpr int kRightButton = 2;
 
 void copyAsText(MainWindow &w)
 {
@@ -26,19 +23,19 @@ void selectAll(MainWindow &w)
 
 } // namespace
 
-void editMenuCommand(MainWindow &w, int index)
+void editMenuCommand(MainWindow &w, EditItem item)
 {
-    switch (index) {
-    case 0:
+    switch (item) {
+    case EditItem::CopyAsText:
         copyAsText(w);
         break;
-    case 1:
+    case EditItem::SelectAll:
         selectAll(w);
         break;
-    case 3:
+    case EditItem::Find:
         openFindDialog(w);
         break;
-    case 4:
+    case EditItem::FindNext:
         w.FindNext();
         break;
     default:
@@ -48,9 +45,9 @@ void editMenuCommand(MainWindow &w, int index)
 
 void textBoxKeyDown(MainWindow &w, int keyCode)
 {
-    if (keyCode == kEsc)
+    if (keyCode == kKeyEsc)
         endByUser(w);
-    else if (keyCode == kF3)
+    else if (keyCode == kKeyF3)
         w.FindNext();
 }
 
@@ -62,7 +59,7 @@ void textBoxMouseUp(MainWindow &w, int button)
 
 void windowKeyDown(MainWindow &w, int keyCode)
 {
-    if (keyCode == kEsc)
+    if (keyCode == kKeyEsc)
         endByUser(w);
 }
 

@@ -2,20 +2,22 @@
 // through endByUser, which asks first about an unsaved change).
 #pragma once
 
+#include "app/MenuItems.h"
+
 namespace glimmet {
 
 class MainWindow;
 
-// Runs the command of Edit item `index`: 0 Copy as text (tb's selected text,
-// plain, to the clipboard; empty when nothing is selected), 1 Select all,
-// 3 Find (opens the dialog), 4 Find Next; index 2 does nothing.
-void editMenuCommand(MainWindow &w, int index);
-// Key down in tb: Esc (27) ends the program, F3 (114) runs FindNext, other
-// keys are the box's own.
+// Runs the command of Edit `item`: Copy as text (tb's selected text, plain,
+// to the clipboard; empty when nothing is selected), Select all, Find (opens
+// the dialog), Find Next; the separator does nothing.
+void editMenuCommand(MainWindow &w, EditItem item);
+// Key down in tb (codes: app/KeyCodes.h): Esc ends the program, F3 runs
+// FindNext, other keys are the box's own.
 void textBoxKeyDown(MainWindow &w, int keyCode);
-// Mouse button released over tb: the right button (2) ends the program.
+// Mouse button released over tb: the right button ends the program.
 void textBoxMouseUp(MainWindow &w, int button);
-// Key down on the main window itself: Esc (27) ends the program.
+// Key down on the main window itself: Esc ends the program.
 void windowKeyDown(MainWindow &w, int keyCode);
 
 } // namespace glimmet

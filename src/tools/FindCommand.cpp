@@ -1,13 +1,11 @@
 #include "tools/FindCommand.h"
 
+#include "app/KeyCodes.h"
 #include "app/MainWindow.h"
 
 namespace glimmet {
 
 namespace {
-
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
 
 // The find call both searches make; lastfound always holds the next start.
 // A start that is not a number counts as a failed call: p is 0.
@@ -59,13 +57,13 @@ void findNext(MainWindow &w)
 
 void searchBoxKeyDown(MainWindow &w, int keyCode)
 {
-    if (keyCode == kEnter)
+    if (keyCode == kKeyEnter)
         w.findButtonClick();
 }
 
 void findWindowKeyDown(MainWindow &w, int keyCode)
 {
-    if (keyCode == kEsc)
+    if (keyCode == kKeyEsc)
         closeFindDialog(w);
 }
 

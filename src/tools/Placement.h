@@ -21,9 +21,9 @@ class MainWindow;
 // Left, Top, Width, Height; a missing, empty or non-numeric file, or a value
 // the window refuses, leaves that one value as it was.
 void restorePlacement(MainWindow &w);
-// Writes Left and Top (Options item 14), creating the folder when needed.
+// Writes Left and Top (Options > Save window position), creating the folder when needed.
 void saveWindowPosition(MainWindow &w);
-// Writes Width and Height (Options item 15), creating the folder when needed.
+// Writes Width and Height (Options > Save window size), creating the folder when needed.
 void saveWindowSize(MainWindow &w);
 
 // A placement file's text as a number: surrounding white space is ignored;

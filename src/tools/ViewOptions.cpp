@@ -15,7 +15,7 @@ struct FontSet {
     int charset;
 };
 
-// Items 5, 6 and 7.
+// ANSI, ASCII and Variable char width.
 constexpr FontSet kWindowsSet{u"Fixedsys", false, 9, 0};
 constexpr FontSet kDosSet{u"Terminal", true, 9, 255};
 constexpr FontSet kProportionalSet{u"System", true, 12, 0};
@@ -44,7 +44,7 @@ void setWrapMargin(MainWindow &w)
 
 void toggleWrap(MainWindow &w)
 {
-    MenuItem &item = w.mnuOptions.item(9);
+    MenuItem &item = w.mnuOptions.item(OptionsItem::WrapText);
     if (item.checked()) {
         w.tb.setRightMargin(kNoWrapMargin);
         item.setChecked(false);
@@ -58,7 +58,7 @@ void toggleWrap(MainWindow &w)
 // the document area's even while tb is hidden.
 void toggleStretch(MainWindow &w)
 {
-    MenuItem &item = w.mnuOptions.item(10);
+    MenuItem &item = w.mnuOptions.item(OptionsItem::FitImage);
     const bool stretch = !item.checked();
     item.setChecked(stretch);
     w.Image1.setStretch(stretch);
@@ -79,31 +79,31 @@ std::optional<float> wrapMargin(const MainWindow &w)
     return float(double(product) / 100.0);
 }
 
-void optionsMenuCommand(MainWindow &w, int index)
+void optionsMenuCommand(MainWindow &w, OptionsItem item)
 {
-    switch (index) {
-    case 1:
+    switch (item) {
+    case OptionsItem::Binary:
         showFixedBox(w);
         break;
-    case 5:
+    case OptionsItem::AnsiCharset:
         applyFontSet(w.tb, kWindowsSet);
         break;
-    case 6:
+    case OptionsItem::AsciiCharset:
         applyFontSet(w.tb, kDosSet);
         break;
-    case 7:
+    case OptionsItem::VariableWidth:
         applyFontSet(w.tb, kProportionalSet);
         break;
-    case 9:
+    case OptionsItem::WrapText:
         toggleWrap(w);
         break;
-    case 10:
+    case OptionsItem::FitImage:
         toggleStretch(w);
         break;
-    case 14:
+    case OptionsItem::SaveWindowPosition:
         w.SaveWindowPosition();
         break;
-    case 15:
+    case OptionsItem::SaveWindowSize:
         w.SaveWindowSize();
         break;
     default:

@@ -1,9 +1,11 @@
 // The Options menu's view commands and the start-up text style.
 //
 // The option state lives in the controls themselves: tb's font and right
-// margin, the check marks of items 9 (wrap) and 10 (stretch), and Image1's
+// margin, the check marks of Wrap Text and Fit image to window, and Image1's
 // stretch flag. No command sets or clears any other check mark.
 #pragma once
+
+#include "app/MenuItems.h"
 
 #include <optional>
 
@@ -11,13 +13,11 @@ namespace glimmet {
 
 class MainWindow;
 
-// tb's right margin when no line wraps (twips).
-constexpr float kNoWrapMargin = 2000000.0f;
-
-// Runs the command of Options item `index`: 1 fixed-box view, 5, 6, 7 font
-// sets, 9 wrap toggle, 10 picture stretch toggle, 14 save window position,
-// 15 save window size; every other index does nothing.
-void optionsMenuCommand(MainWindow &w, int index);
+// Runs the command of Options `item`: Binary the fixed-box view, ANSI, ASCII
+// and Variable char width the font sets, Wrap Text the wrap toggle, Fit
+// image to window the picture stretch toggle, Save window position and Save
+// window size; every other item does nothing.
+void optionsMenuCommand(MainWindow &w, OptionsItem item);
 // tb starts as "Fixedsys", 9 points, character set 0, bold off, wrapping at
 // 95 % of the window's outer width (the width after placement restored it).
 void applyStartupTextStyle(MainWindow &w);

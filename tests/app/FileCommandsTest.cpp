@@ -18,8 +18,6 @@ using glimmet::test::shownItems;
 
 namespace {
 
-enum File { NewTextFile = 0, Open = 2, Save = 3, SaveAs = 4, Print = 6, PrintSetup = 7, Quit = 9 };
-
 class FileCommands : public test::ViewerTest {};
 
 // --- New text file ---
@@ -29,7 +27,7 @@ TEST_F(FileCommands, NewTextFileOnAPictureBringsBackTheTextView)
     v.start(docs.write(QStringLiteral("red.bmp"), test::tinyBmp()));
     ASSERT_TRUE(w.Image1.picture());
 
-    w.fileMenuClick(NewTextFile);
+    w.fileMenuClick(FileItem::NewTextFile);
 
     EXPECT_FALSE(w.Image1.picture());
     EXPECT_TRUE(w.tb.visible());
@@ -53,7 +51,7 @@ TEST_F(FileCommands, NewTextFileLeavesTheGuideStateAlone)
     w.state.nodename = QStringLiteral("Contents");
     w.List1.append(QStringLiteral("@NODE Main"));
     w.List1.setPosition(0);
-    w.mnuOptions.setItemsVisible(11, 13, false);
+    w.mnuOptions.setItemsVisible(OptionsItem::Separator3, OptionsItem::Separator4, false);
     w.Label2.setVisible(true);
     w.Label1.setVisible(true);
     w.sb.setVisible(true);
@@ -61,7 +59,7 @@ TEST_F(FileCommands, NewTextFileLeavesTheGuideStateAlone)
     w.CmdBtn[0].setVisible(true);
     w.CmdBtn[159].setVisible(true);
 
-    w.fileMenuClick(NewTextFile);
+    w.fileMenuClick(FileItem::NewTextFile);
 
     EXPECT_EQ(w.state.guidefile, QStringLiteral("/g/a.guide"));
     EXPECT_EQ(w.state.guidedir, QStringLiteral("/g/"));
@@ -83,12 +81,12 @@ TEST_F(FileCommands, NewTextFileLeavesTheGuideStateAlone)
 TEST_F(FileCommands, NewTextFileSavesAsANewDocument)
 {
     v.start(docs.write(QStringLiteral("old.txt"), "caf\xE9\r\n"));
-    w.fileMenuClick(NewTextFile);
+    w.fileMenuClick(FileItem::NewTextFile);
     w.tb.setText(QStringLiteral("caf\u00E9\nx\n"));
     const QString target = docs.path(QStringLiteral("new.txt"));
     v.host.dialogAnswers.push_back(target);
 
-    w.fileMenuClick(Save);
+    w.fileMenuClick(FileItem::Save);
 
     EXPECT_EQ(Scratch::read(target), QByteArray("caf\xC3\xA9\nx\n"));
 }
@@ -102,14 +100,14 @@ TEST_F(FileCommands, SaveOfAnUntitledDocumentAsksOnceThenWritesToTheSamePath)
     const QString target = docs.path(QStringLiteral("out.txt"));
     v.host.dialogAnswers.push_back(target);
 
-    w.fileMenuClick(Save);
+    w.fileMenuClick(FileItem::Save);
     EXPECT_EQ(Scratch::read(target), QByteArray("first\n"));
     EXPECT_EQ(w.vars.thefilename, target);
     EXPECT_EQ(w.window.caption(), docTitle(target));
 
     w.tb.setText(QStringLiteral("second\n"));
     v.host.dialogAnswers.push_back(docs.path(QStringLiteral("never.txt")));
-    w.fileMenuClick(Save);
+    w.fileMenuClick(FileItem::Save);
     EXPECT_EQ(Scratch::read(target), QByteArray("second\n"));
     EXPECT_EQ(v.host.dialogAnswers.size(), 1u); // no dialog the second time
     EXPECT_TRUE(v.host.messages.isEmpty());
@@ -119,7 +117,7 @@ TEST_F(FileCommands, CancelledSaveDialogChangesNothing)
 {
     v.start(QString());
     w.tb.setText(QStringLiteral("text"));
-    for (File item : {Save, SaveAs}) {
+    for (FileItem item : {FileItem::Save, FileItem::SaveAs}) {
         v.host.dialogAnswers.push_back(QString());
         w.fileMenuClick(item);
         EXPECT_TRUE(w.vars.thefilename.isEmpty());
@@ -135,7 +133,7 @@ TEST_F(FileCommands, SaveWritesACommandLineDocumentBackUnchanged)
     v.start(path);
     const QString title = w.window.caption();
 
-    w.fileMenuClick(Save);
+    w.fileMenuClick(FileItem::Save);
 
     EXPECT_EQ(Scratch::read(path), bytes);
     EXPECT_EQ(w.window.caption(), title);
@@ -149,7 +147,7 @@ TEST_F(FileCommands, SaveAsReplacesAFileAndKeepsDocfile)
     v.start(path);
     v.host.dialogAnswers.push_back(other);
 
-    w.fileMenuClick(SaveAs);
+    w.fileMenuClick(FileItem::SaveAs);
 
     EXPECT_EQ(Scratch::read(other), QByteArray("mine\n"));
     EXPECT_EQ(w.vars.thefilename, other);
@@ -165,7 +163,7 @@ TEST_F(FileCommands, FailedSaveAsIsReportedAndStillTakesThePath)
     const QString target = docs.path(QStringLiteral("no/such/folder/out.txt"));
     v.host.dialogAnswers.push_back(target);
 
-    w.fileMenuClick(SaveAs);
+    w.fileMenuClick(FileItem::SaveAs);
 
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(w.vars.thefilename, target);
@@ -195,7 +193,7 @@ TEST_F(FileCommands, SaveAfterAFailedLoadAsksInsteadOfReplacingWhatIsThere)
         win.tb.setText(QStringLiteral("typed"));
 
         // A cancelled dialog: nothing is written anywhere.
-        win.fileMenuClick(Save);
+        win.fileMenuClick(FileItem::Save);
         EXPECT_EQ(win.vars.thefilename, path);
         EXPECT_FALSE(QFileInfo(path).isFile());
         EXPECT_EQ(QFileInfo(path).isSymLink(), path == link);
@@ -203,11 +201,11 @@ TEST_F(FileCommands, SaveAfterAFailedLoadAsksInsteadOfReplacingWhatIsThere)
         // A chosen path: written there, and from then on Save writes to it.
         const QString chosen = docs.path(QFileInfo(path).fileName() + QStringLiteral(".saved"));
         viewer.host.dialogAnswers.push_back(chosen);
-        win.fileMenuClick(Save);
+        win.fileMenuClick(FileItem::Save);
         EXPECT_EQ(Scratch::read(chosen), QByteArray("typed"));
         EXPECT_EQ(win.vars.thefilename, chosen);
         win.tb.setText(QStringLiteral("again"));
-        win.fileMenuClick(Save);
+        win.fileMenuClick(FileItem::Save);
         EXPECT_EQ(Scratch::read(chosen), QByteArray("again"));
     }
 }
@@ -219,7 +217,7 @@ TEST_F(FileCommands, SaveAfterAFailedLoadWritesWhereNothingIsThere)
     w.tb.setText(QStringLiteral("fresh"));
     v.host.dialogAnswers.push_back(docs.path(QStringLiteral("never.txt")));
 
-    w.fileMenuClick(Save);
+    w.fileMenuClick(FileItem::Save);
 
     EXPECT_EQ(Scratch::read(path), QByteArray("fresh"));
     EXPECT_EQ(v.host.dialogAnswers.size(), 1u);
@@ -234,12 +232,12 @@ TEST_F(FileCommands, SaveKeepsWritingToTheFileItCreatedAfterAFailedLoad)
     v.start(path);
     ASSERT_TRUE(w.tb.lastLoadFailed());
     w.tb.setText(QStringLiteral("first"));
-    w.fileMenuClick(Save);
+    w.fileMenuClick(FileItem::Save);
     ASSERT_EQ(Scratch::read(path), QByteArray("first"));
 
     v.host.dialogAnswers.push_back(docs.path(QStringLiteral("never.txt")));
     w.tb.setText(QStringLiteral("second"));
-    w.fileMenuClick(Save);
+    w.fileMenuClick(FileItem::Save);
 
     EXPECT_EQ(Scratch::read(path), QByteArray("second"));
     EXPECT_EQ(v.host.dialogAnswers.size(), 1u); // no dialog
@@ -258,7 +256,7 @@ TEST_F(FileCommands, PrintPrintsTheWholeTextAndClearsTheSelection)
     dv.w->tb.setSelStart(6);
     dv.w->tb.setSelLength(4);
 
-    dv.w->fileMenuClick(Print);
+    dv.w->fileMenuClick(FileItem::Print);
 
     EXPECT_EQ(dv.dialog.printed, QStringList{QStringLiteral("alpha beta\ngamma\n")});
     EXPECT_EQ(dv.dialog.printerFlags, QList<int>{264});
@@ -274,7 +272,7 @@ TEST_F(FileCommands, CancelledPrinterDialogPrintsNothingButClearsTheSelection)
     dv.w->tb.setSelStart(3);
     dv.w->tb.setSelLength(2);
 
-    dv.w->fileMenuClick(Print);
+    dv.w->fileMenuClick(FileItem::Print);
 
     EXPECT_TRUE(dv.dialog.printed.isEmpty());
     EXPECT_EQ(dv.w->tb.selStart(), 0);
@@ -285,7 +283,7 @@ TEST_F(FileCommands, SaveDialogShowsItsFilter)
 {
     test::DialogViewer dv;
     dv.start(QString());
-    dv.w->fileMenuClick(SaveAs);
+    dv.w->fileMenuClick(FileItem::SaveAs);
     EXPECT_EQ(dv.dialog.saveFilters, QStringList{QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt")});
 }
 
@@ -298,7 +296,7 @@ TEST_F(FileCommands, SeparatorsAndPrintSetupDoNothing)
     w.tb.setSelStart(1);
     w.tb.setSelLength(2);
     v.host.dialogAnswers.push_back(docs.path(QStringLiteral("x.txt")));
-    for (int item : {1, 5, int(PrintSetup), 8}) {
+    for (FileItem item : {FileItem::Separator1, FileItem::Separator2, FileItem::PrintSetup, FileItem::Separator3}) {
         w.fileMenuClick(item);
         EXPECT_EQ(w.window.caption(), docTitle(path));
         EXPECT_EQ(w.tb.selStart(), 1);
@@ -313,11 +311,11 @@ TEST_F(FileCommands, QuitEndsAtOnceAndNothingRunsAfterwards)
 {
     v.start(QString());
     w.tb.setText(QStringLiteral("unsaved"));
-    w.fileMenuClick(Quit);
+    w.fileMenuClick(FileItem::Quit);
     EXPECT_TRUE(w.ended());
     EXPECT_TRUE(v.host.ended);
 
-    w.fileMenuClick(NewTextFile);
+    w.fileMenuClick(FileItem::NewTextFile);
     EXPECT_EQ(w.tb.text(), QStringLiteral("unsaved"));
 }
 

@@ -11,14 +11,12 @@ using glimmet::test::shownItems;
 
 namespace {
 
-constexpr int kOpen = 2;
-
 class OpenCommand : public test::ViewerTest {
 protected:
     void open(const QString &answer)
     {
         v.host.dialogAnswers.push_back(answer);
-        w.fileMenuClick(kOpen);
+        w.fileMenuClick(FileItem::Open);
     }
 };
 
@@ -26,7 +24,7 @@ TEST_F(OpenCommand, ShowsTheFourFiltersInTheirOrder)
 {
     test::DialogViewer dv;
     dv.start(QString());
-    dv.w->fileMenuClick(kOpen);
+    dv.w->fileMenuClick(FileItem::Open);
     EXPECT_EQ(dv.dialog.openFilters,
               QStringList{QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt|Amiga Guide (*.guide)|*.guide|"
                                          "Pictures (*.jpg;*.gif;*.bmp;*.png;*.jpeg;*.jpe;*.webp;*.ico;*.tif;*.tiff;"
@@ -236,7 +234,7 @@ TEST(OpenDroppedFile, ShowsThePathExactlyAsOpenWithoutTheDialog)
         test::DialogViewer opened;
         opened.start(start);
         opened.dialog.answers.push_back(path);
-        opened.w->fileMenuClick(kOpen);
+        opened.w->fileMenuClick(FileItem::Open);
         test::DialogViewer dropped;
         dropped.start(start);
         dropped.w->fileDropped(path);

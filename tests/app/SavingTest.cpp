@@ -2,6 +2,7 @@
 // question before the program ends with an unsaved change.
 #include "AppTestSupport.h"
 #include "app/FileCommands.h"
+#include "app/KeyCodes.h"
 #include "platform/headless/MemoryFileStore.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@ using Kind = MemoryFileStore::Entry::Kind;
 using Answer = MessageBoxes::Answer;
 
 namespace {
-
-enum File { NewTextFile = 0, Open = 2, Save = 3, SaveAs = 4, Quit = 9 };
 
 const QString kDoc = QStringLiteral("/docs/doc.txt");
 
@@ -78,10 +77,10 @@ TEST_P(SaveFaults, AFailedSaveIsReportedAndLeavesWhatWasThere)
     v.w->tb.typeText(QStringLiteral("new "));
 
     if (c.target == kDoc) {
-        v.w->fileMenuClick(Save);
+        v.w->fileMenuClick(FileItem::Save);
     } else {
         v.host.dialogAnswers.push_back(c.target);
-        v.w->fileMenuClick(SaveAs);
+        v.w->fileMenuClick(FileItem::SaveAs);
     }
 
     EXPECT_EQ(v.w->vars.thefilename, c.target);
@@ -140,7 +139,7 @@ TEST(SaveThroughALink, ReplacesTheFileItNamesAndKeepsTheLink)
     v.store.addLink(QStringLiteral("/docs/link"), kDoc);
     v.start(QStringLiteral("/docs/link"));
     v.w->tb.typeText(QStringLiteral("new "));
-    v.w->fileMenuClick(Save);
+    v.w->fileMenuClick(FileItem::Save);
     EXPECT_EQ(v.store.bytes(kDoc), QByteArray("new old\n"));
     EXPECT_EQ(int(v.store.entry(QStringLiteral("/docs/link"))->kind), int(Kind::Link));
 }
@@ -165,7 +164,7 @@ TEST(LoadFaults, AFailingReadLeavesTheTextAsItWas)
     v.store.fault = Fault::ReadFails;
     v.host.dialogAnswers.push_back(QStringLiteral("/docs/other.txt"));
 
-    v.w->fileMenuClick(Open);
+    v.w->fileMenuClick(FileItem::Open);
 
     EXPECT_EQ(v.w->tb.text(), QStringLiteral("typed old\n"));
     EXPECT_TRUE(v.w->tb.lastLoadFailed());
@@ -178,7 +177,7 @@ TEST(PlacementFaults, EachFailedPlacementFileIsReportedAndTheHolderKeepsItsText)
     v.start(QString());
     v.store.fault = Fault::NoSpace;
     v.w->window.setLeft(300);
-    v.w->optionsMenuClick(14); // Save window position
+    v.w->optionsMenuClick(OptionsItem::SaveWindowPosition);
     EXPECT_EQ(v.w->leftpos.text(), QStringLiteral("300"));
     EXPECT_EQ(v.host.messages,
               QStringList({failed(QStringLiteral("/app/leftpos.cfg")), failed(QStringLiteral("/app/toppos.cfg"))}));
@@ -197,16 +196,16 @@ TEST(UserChange, OnlyTheUsersEditsCountUntilTheTextIsSetLoadedOrSaved)
     EXPECT_FALSE(tb.hasUserChange());
     tb.setTextFromUser(QStringLiteral("old!\n"), 4, 0);
     EXPECT_TRUE(tb.hasUserChange());
-    v.w->fileMenuClick(Save);
+    v.w->fileMenuClick(FileItem::Save);
     EXPECT_FALSE(tb.hasUserChange());
 
     tb.typeText(QStringLiteral("x"));
-    v.w->fileMenuClick(NewTextFile);
+    v.w->fileMenuClick(FileItem::NewTextFile);
     EXPECT_FALSE(tb.hasUserChange());
 
     tb.typeText(QStringLiteral("x"));
     v.host.dialogAnswers.push_back(kDoc);
-    v.w->fileMenuClick(Open);
+    v.w->fileMenuClick(FileItem::Open);
     EXPECT_FALSE(tb.hasUserChange());
 }
 
@@ -228,11 +227,11 @@ const QString kQuestion = QStringLiteral("The text has changed. Save it before t
 
 // Every way the user ends the program.
 const std::pair<const char *, std::function<void(MainWindow &)>> kEnders[] = {
-    {"quit", [](MainWindow &w) { w.fileMenuClick(Quit); }},
+    {"quit", [](MainWindow &w) { w.fileMenuClick(FileItem::Quit); }},
     {"ctrl_q", [](MainWindow &w) { w.shortcut(QStringLiteral("Ctrl+Q")); }},
-    {"esc_in_text_box", [](MainWindow &w) { w.tbKeyDown(27); }},
-    {"esc_on_window", [](MainWindow &w) { w.formKeyDown(27); }},
-    {"right_button", [](MainWindow &w) { w.tbMouseUp(2); }},
+    {"esc_in_text_box", [](MainWindow &w) { w.tbKeyDown(kKeyEsc); }},
+    {"esc_on_window", [](MainWindow &w) { w.formKeyDown(kKeyEsc); }},
+    {"right_button", [](MainWindow &w) { w.tbMouseUp(kRightButton); }},
     {"close_box", [](MainWindow &w) { w.unload(); }},
 };
 

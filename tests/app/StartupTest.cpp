@@ -118,7 +118,7 @@ TEST_F(Startup, PreparesThePageAndTheState)
     EXPECT_EQ(w.List1.count(), 0);
     EXPECT_EQ(w.List1.position(), -1);
     EXPECT_EQ(w.Label1.height(), 100000.0f);
-    EXPECT_EQ(w.Label1.top(), 475.0f);
+    EXPECT_EQ(w.Label1.top(), 475.0f); // the page origin as designed
     EXPECT_TRUE(w.state.fso);
     EXPECT_EQ(w.state.linecount, 0);
     EXPECT_EQ(w.state.linkcount, 0);

@@ -20,19 +20,19 @@ void expectWholePage(const MainWindow &w, const QString &where)
     const int lines = w.state.linecount;
     const int feeds = int(w.Label1.caption().count(QLatin1Char('\n')));
     EXPECT_TRUE(feeds == lines || feeds == lines - 1) << feeds << " feeds, " << lines << " lines";
-    EXPECT_EQ(w.Label1.height(), std::max(100000.0f, 240.0f * float(lines)));
+    EXPECT_EQ(w.Label1.height(), std::max(100000.0f, kPageLineHeight * float(lines)));
     const int vis = w.vars.vislines.toInt();
     EXPECT_EQ(w.sb.max(), std::max(0, lines - vis));
     const int shown = std::min<int>(w.state.linkcount, kLinkButtons);
-    const float offset = 240.0f * float(w.sb.value());
+    const float offset = kPageLineHeight * float(w.sb.value());
     for (int k = 0; k < kLinkButtons; ++k) {
         const Button &b = w.CmdBtn[size_t(k)];
         const LinkSlot &slot = w.state.linkslots[size_t(k)];
         EXPECT_EQ(b.visible(), k < shown) << "button " << k;
         if (k < shown) {
             EXPECT_EQ(b.top(), float(slot.top) - offset) << "button " << k;
-            EXPECT_GE(slot.top, 475);
-            EXPECT_LE(slot.top, 475 + 240 * (lines - 1));
+            EXPECT_GE(slot.top, kPageOrigin);
+            EXPECT_LE(slot.top, kPageOrigin + kPageLineHeight * float(lines - 1));
             EXPECT_EQ(b.width(), 90.0f * float(b.caption().size()) + 65);
         } else {
             EXPECT_TRUE(slot.target.isEmpty());

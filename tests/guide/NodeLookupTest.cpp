@@ -34,7 +34,7 @@ TEST(OpeningAGuide, ShowsItsMainNode)
     EXPECT_EQ(w.state.linkcount, 1);
     EXPECT_TRUE(w.CmdBtn[0].visible());
     EXPECT_EQ(w.CmdBtn[0].caption(), QStringLiteral("Intro"));
-    EXPECT_EQ(w.CmdBtn[0].top(), 475 + 240);
+    EXPECT_EQ(w.CmdBtn[0].top(), kPageOrigin + kPageLineHeight);
     EXPECT_EQ(w.state.linkslots[0].target, QStringLiteral("Intro"));
     EXPECT_EQ(w.state.linkslots[0].top, 715);
     EXPECT_FALSE(w.CmdBtn[1].visible());
@@ -62,7 +62,7 @@ TEST(OpeningAGuide, PutsEachLinkOnItsButtonAndSlot)
         EXPECT_EQ(b.left(), want[k].left) << k;
         EXPECT_EQ(b.top(), want[k].top) << k;
         EXPECT_EQ(b.width(), want[k].width) << k;
-        EXPECT_EQ(b.height(), 240) << k;
+        EXPECT_EQ(b.height(), kPageLineHeight) << k;
         EXPECT_EQ(w.state.linkslots[size_t(k)].target, QString::fromLatin1(want[k].target)) << k;
         EXPECT_EQ(w.state.linkslots[size_t(k)].top, qint32(want[k].top)) << k;
     }

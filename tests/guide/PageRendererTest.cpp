@@ -7,12 +7,10 @@
 namespace glimmet::guide {
 namespace {
 
-constexpr float kOrigin = 475;
-
 RenderedPage render(const QStringList &lines)
 {
     LineListStream stream(lines);
-    return renderNode(&stream, kOrigin);
+    return renderNode(&stream, kPageOrigin); // 475: the tops below start there
 }
 
 QString blanks(int n)
@@ -158,8 +156,8 @@ TEST(PageGaps, LieUnderTheButtonsAndGiveTheCellAfterEach)
 // gap is made for it.
 TEST(PageGaps, OnePerButton)
 {
-    QStringList lines(170, QStringLiteral("@{\"x\" LINK y}"));
-    EXPECT_EQ(render(lines).gaps.size(), 160u);
+    QStringList lines(kLinkButtons + 10, QStringLiteral("@{\"x\" LINK y}"));
+    EXPECT_EQ(render(lines).gaps.size(), size_t(kLinkButtons));
 }
 
 TEST(NodeEnd, BareEndLineIsCountedNotShown)
@@ -188,7 +186,7 @@ TEST(NodeEnd, FileEndingFirstCountsTheLinesRead)
     const RenderedPage page = render({"one", "two"});
     EXPECT_EQ(page.text, QStringLiteral("one\ntwo\n"));
     EXPECT_EQ(page.linecount, 2);
-    EXPECT_EQ(renderNode(nullptr, kOrigin).linecount, 0);
+    EXPECT_EQ(renderNode(nullptr, kPageOrigin).linecount, 0);
 }
 
 TEST(LinkTops, AreTrueOnEveryPageLine)
@@ -228,12 +226,12 @@ TEST(LinkLimit, LinksPastTheLastButtonKeepTheirLabelOnThePage)
 // last button now stands once, as the labels of real links do.
 TEST(LinkLimit, ARunOfClosersPastTheLastButtonPlacesItsLabelOnce)
 {
-    const QString line = QStringLiteral("@{\"x\" LINK x}").repeated(160) + QStringLiteral("@{\"Label\" LINK t}")
+    const QString line = QStringLiteral("@{\"x\" LINK x}").repeated(kLinkButtons) + QStringLiteral("@{\"Label\" LINK t}")
                          + QString(1000, QLatin1Char('}')) + QStringLiteral(" end @{\"Next\" LINK n}.");
     const RenderedPage page = render({line});
-    ASSERT_EQ(page.links.size(), 160u);
-    EXPECT_EQ(page.linkcount, 160 + 1 + 1000 + 1);
-    EXPECT_EQ(page.text, blanks(160 * 3) + QStringLiteral("Label end") + QStringLiteral("Next.\n"));
+    ASSERT_EQ(page.links.size(), size_t(kLinkButtons));
+    EXPECT_EQ(page.linkcount, kLinkButtons + 1 + 1000 + 1);
+    EXPECT_EQ(page.text, blanks(kLinkButtons * 3) + QStringLiteral("Label end") + QStringLiteral("Next.\n"));
 }
 
 // Fault guarded: copy start stays put at an "@{", so every "@{" of a run
@@ -256,7 +254,7 @@ TEST(Counters, StopAt32767)
     const RenderedPage page = render(lines);
     EXPECT_EQ(page.linecount, 32767);
     EXPECT_EQ(page.linkcount, 32767);
-    EXPECT_EQ(page.links.size(), 160u);
+    EXPECT_EQ(page.links.size(), size_t(kLinkButtons));
     EXPECT_EQ(page.text.count(QLatin1Char('\n')), 40000);
 }
 

@@ -83,7 +83,7 @@ TEST_F(History, AButtonWithoutATargetDoesNothing)
     const QString caption = w().window.caption();
     w().linkButtonClick(5);
     w().linkButtonClick(159);
-    w().linkButtonClick(160); // no such button
+    w().linkButtonClick(kLinkButtons); // no such button
     EXPECT_EQ(w().List1.count(), 2);
     EXPECT_EQ(w().window.caption(), caption);
     EXPECT_TRUE(g.takeMessages().isEmpty());

@@ -49,7 +49,7 @@ TEST(UpdateScroller, ABarOfAnyHeightHoldsItsWholeNumberOfLines)
         const double lines = w.vars.vislines.toDouble(&ok);
         EXPECT_TRUE(ok) << w.vars.vislines.toStdString();
         EXPECT_FALSE(w.vars.vislines.contains(QLatin1Char('.'))) << w.vars.vislines.toStdString();
-        EXPECT_DOUBLE_EQ(lines, std::floor(double(height) / 240)) << height;
+        EXPECT_DOUBLE_EQ(lines, std::floor(double(height) / kPageLineHeight)) << height;
         EXPECT_EQ(w.sb.max(), 0) << height;
     }
 }
@@ -67,7 +67,7 @@ TEST(UpdateScroller, KeepsAPositionWithinTheNewRangeAndLowersOneBeyondIt)
     w.sb.setHeight(24000); // 100 lines fit: the maximum drops to 0
     w.UpdateScroller();
     EXPECT_EQ(w.sb.value(), 0);
-    EXPECT_EQ(w.Label1.top(), 475); // the change handler ran
+    EXPECT_EQ(w.Label1.top(), kPageOrigin); // the change handler ran
 }
 
 // A page of 300 lines with a link on every line.
@@ -89,10 +89,11 @@ TEST_F(Scrolling, MovesThePageAndEveryButton)
     for (int position : {1, 136, 137, 250, 0}) {
         w().sb.setValue(position);
         ASSERT_EQ(w().sb.value(), position);
-        const float offset = 240.0f * float(position);
-        EXPECT_EQ(w().Label1.top(), 475 - offset) << position;
-        EXPECT_EQ(w().CmdBtn[0].top(), 475 - offset) << position;
-        EXPECT_EQ(w().CmdBtn[159].top(), 475 + 240 * 159 - offset) << position;
+        const float offset = kPageLineHeight * float(position);
+        const int last = kLinkButtons - 1;
+        EXPECT_EQ(w().Label1.top(), kPageOrigin - offset) << position;
+        EXPECT_EQ(w().CmdBtn[0].top(), kPageOrigin - offset) << position;
+        EXPECT_EQ(w().CmdBtn[size_t(last)].top(), kPageOrigin + kPageLineHeight * float(last) - offset) << position;
     }
 }
 
@@ -102,7 +103,7 @@ TEST_F(Scrolling, UnusedSlotsMoveTheirHiddenButtonsToo)
            QStringLiteral("@NODE Main\n@{\"a\" LINK a}\n") + QStringLiteral("x\n").repeated(100)
                + QStringLiteral("@ENDNODE\n"));
     g.w().sb.setValue(3);
-    EXPECT_EQ(g.w().CmdBtn[1].top(), -720);
+    EXPECT_EQ(g.w().CmdBtn[1].top(), -3 * kPageLineHeight); // from its top of 0
     EXPECT_FALSE(g.w().CmdBtn[1].visible());
 }
 
@@ -118,7 +119,7 @@ TEST_F(Scrolling, ClearContentsEmptiesThePageAndReturnsToTheTop)
     EXPECT_EQ(w().sb.value(), 0);
     EXPECT_TRUE(w().sb.visible());
     EXPECT_TRUE(w().sb.enabled());
-    EXPECT_EQ(w().Label1.top(), 475);
+    EXPECT_EQ(w().Label1.top(), kPageOrigin);
     EXPECT_EQ(w().vars.vislines, QStringLiteral("0"));
     EXPECT_EQ(w().state.linecount, 0);
     EXPECT_EQ(w().state.linkcount, 0);

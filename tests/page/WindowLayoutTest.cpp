@@ -47,12 +47,13 @@ TEST(Resize, GuideViewHidesTheTextCommands)
     MainWindow &w = g.w();
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < w.mnuFile.count(); ++i)
-            EXPECT_EQ(w.mnuFile.item(i).visible(), i < 3 || i > 7) << "file " << i;
+            EXPECT_EQ(w.mnuFile.item(i).visible(), i < int(FileItem::Save) || i > int(FileItem::PrintSetup))
+                << "file " << i;
         EXPECT_FALSE(w.mnuEdit.visible());
         for (int i = 0; i < w.mnuOptions.count(); ++i)
-            EXPECT_EQ(w.mnuOptions.item(i).visible(), i >= 14) << "options " << i;
+            EXPECT_EQ(w.mnuOptions.item(i).visible(), i >= int(OptionsItem::SaveWindowPosition)) << "options " << i;
         // Shown again in between, hidden again by the next resize.
-        w.mnuFile.setItemsVisible(0, 9, true);
+        w.mnuFile.setItemsVisible(FileItem::NewTextFile, FileItem::Quit, true);
         w.mnuEdit.setVisible(true);
         resizeTo(w, 9000, 7000);
     }
@@ -87,7 +88,7 @@ TEST(Resize, ATallerWindowLowersTheRangeAndMovesThePage)
     resizeTo(w, 9000, 10190); // 40 lines: maximum 61
     EXPECT_EQ(w.sb.max(), 61);
     EXPECT_EQ(w.sb.value(), 61);
-    EXPECT_EQ(w.Label1.top(), 475 - 240 * 61);
+    EXPECT_EQ(w.Label1.top(), kPageOrigin - kPageLineHeight * 61);
 }
 
 TEST(Resize, NegativeSizesAreRefusedAndTheRestRuns)

@@ -79,32 +79,32 @@ TEST(MenuBinding, ActionsShowTheDesignedMenus)
 TEST(MenuBinding, ModelChangesShowOnTheActions)
 {
     Desktop d;
-    d.w.mnuFile.item(3).setVisible(false);
-    EXPECT_FALSE(d.window.action(M::FileMenu, 3)->isVisible());
+    d.w.mnuFile.item(FileItem::Save).setVisible(false);
+    EXPECT_FALSE(d.window.action(FileItem::Save)->isVisible());
     d.w.mnuEdit.setVisible(false);
     EXPECT_FALSE(d.window.menu(M::EditMenu)->menuAction()->isVisible());
-    d.w.mnuOptions.item(9).setChecked(false);
-    EXPECT_FALSE(d.window.action(M::OptionsMenu, 9)->isChecked());
-    d.w.mnuOptions.item(6).setChecked(true);
-    EXPECT_TRUE(d.window.action(M::OptionsMenu, 6)->isChecked());
-    d.w.mnuOptions.item(12).setEnabled(true);
-    EXPECT_TRUE(d.window.action(M::OptionsMenu, 12)->isEnabled());
+    d.w.mnuOptions.item(OptionsItem::WrapText).setChecked(false);
+    EXPECT_FALSE(d.window.action(OptionsItem::WrapText)->isChecked());
+    d.w.mnuOptions.item(OptionsItem::AsciiCharset).setChecked(true);
+    EXPECT_TRUE(d.window.action(OptionsItem::AsciiCharset)->isChecked());
+    d.w.mnuOptions.item(OptionsItem::Configure).setEnabled(true);
+    EXPECT_TRUE(d.window.action(OptionsItem::Configure)->isEnabled());
 }
 
 TEST(MenuBinding, ChoosingAnItemRunsItsHandler)
 {
     Desktop d;
     d.start();
-    d.window.action(M::HelpMenu, 0)->trigger();
+    d.window.action(HelpItem::About)->trigger();
     AboutWindow *about = d.platform.aboutWindow();
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->versionText(), kAboutLine);
     // Chosen again: the same window, brought to the front.
-    d.window.action(M::HelpMenu, 0)->trigger();
+    d.window.action(HelpItem::About)->trigger();
     EXPECT_EQ(d.platform.aboutWindow(), about);
 
-    d.window.action(M::FileMenu, 9)->trigger(); // Quit
+    d.window.action(FileItem::Quit)->trigger();
     EXPECT_TRUE(d.w.ended());
     EXPECT_FALSE(d.window.isVisible());
     EXPECT_FALSE(about->isVisible());
@@ -115,11 +115,11 @@ TEST(MenuBinding, ATogglingItemKeepsTheMarkTheModelGives)
     Desktop d;
     d.start();
     // "1 Text Only" has no command: Qt would clear its mark when chosen.
-    d.window.action(M::OptionsMenu, 0)->trigger();
-    EXPECT_TRUE(d.window.action(M::OptionsMenu, 0)->isChecked());
+    d.window.action(OptionsItem::TextOnly)->trigger();
+    EXPECT_TRUE(d.window.action(OptionsItem::TextOnly)->isChecked());
     // "Wrap Text" toggles its mark.
-    d.window.action(M::OptionsMenu, 9)->trigger();
-    EXPECT_EQ(d.window.action(M::OptionsMenu, 9)->isChecked(), d.w.mnuOptions.item(9).checked());
+    d.window.action(OptionsItem::WrapText)->trigger();
+    EXPECT_EQ(d.window.action(OptionsItem::WrapText)->isChecked(), d.w.mnuOptions.item(OptionsItem::WrapText).checked());
 }
 
 // Fault guarded: an item's shortcut acted while its menu was hidden (the
@@ -200,7 +200,7 @@ TEST(WindowBinding, AFailedSaveShowsThePathWithTheSystemsReason)
     d.start(target);
     QStringList seen;
     answerMessageBox(QMessageBox::Ok, &seen);
-    d.w.fileMenuClick(3); // Save: nothing stands there, so it writes there
+    d.w.fileMenuClick(FileItem::Save); // Save: nothing stands there, so it writes there
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[0], QStringLiteral("The file could not be saved: ") + target);
     EXPECT_EQ(seen[1], QStringLiteral("No such file or directory"));
@@ -229,8 +229,8 @@ TEST(ControlBinding, LinkButtonsFollowTheirModels)
     d.start();
     Button &model = d.w.CmdBtn[7];
     model.setCaption(QStringLiteral("Intro"));
-    model.setLeft(30 + 97.5f * 12);
-    model.setTop(475 + 240 * 3);
+    model.setLeft(30 + float(kCharacterWidth) * 12);
+    model.setTop(kPageOrigin + kPageLineHeight * 3);
     model.setWidth(90 * 5 + 65);
     model.setVisible(true);
     ButtonView *button = d.window.linkButton(7);
@@ -239,7 +239,7 @@ TEST(ControlBinding, LinkButtonsFollowTheirModels)
     EXPECT_TRUE(button->isVisible());
     EXPECT_EQ(button->font().pixelSize(), 9);
 
-    model.setTop(475 + 240 * 3 - 240 * 200); // scrolled far down: 32-bit tops
+    model.setTop(kPageOrigin + kPageLineHeight * (3 - 200)); // scrolled far down: 32-bit tops
     EXPECT_EQ(button->y(), 80 - 16 * 200);
     model.setVisible(false);
     EXPECT_FALSE(button->isVisible());
@@ -329,7 +329,7 @@ TEST(ToolWindows, FindDialogSearchesAndCloses)
     Desktop d;
     d.start();
     d.w.tb.setText(QStringLiteral("xABCx abc"));
-    d.window.action(M::EditMenu, 3)->trigger(); // Find
+    d.window.action(EditItem::Find)->trigger();
     FindWindow *find = d.platform.findWindow();
     ASSERT_NE(find, nullptr);
     EXPECT_EQ(find->windowTitle(), "Glimmet v1.0 - Find:");
@@ -349,7 +349,7 @@ TEST(ToolWindows, FindDialogSearchesAndCloses)
     EXPECT_EQ(d.platform.findWindow(), nullptr);
 
     // Opened again: an empty search box; the close box tells the viewer.
-    d.window.action(M::EditMenu, 3)->trigger();
+    d.window.action(EditItem::Find)->trigger();
     find = d.platform.findWindow();
     ASSERT_NE(find, nullptr);
     EXPECT_TRUE(find->searchBox()->text().isEmpty());
@@ -363,7 +363,7 @@ TEST(ToolWindows, HelpLineIsCutOffByTheWindowEdge)
 {
     Desktop d;
     d.start();
-    d.window.action(M::HelpMenu, 2)->trigger();
+    d.window.action(HelpItem::Help)->trigger();
     HelpWindow *help = d.platform.helpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->windowTitle(), "You need help because...... ?");

@@ -75,7 +75,7 @@ TEST(PageGrid, NoButtonCoversALetter)
         ButtonView *button = g.d.window.linkButton(k);
         ASSERT_TRUE(button->isVisible());
         const int cell = buttons[k].cell;
-        EXPECT_EQ(g.d.w.CmdBtn[size_t(k)].left(), 97.5f * float(cell));
+        EXPECT_EQ(g.d.w.CmdBtn[size_t(k)].left(), float(kCharacterWidth * double(cell)));
         const QRect r = g.onPage(button->geometry());
         EXPECT_FALSE(g.inkIn(r)) << "ink under the button at " << r.x() << "," << r.y();
         // The letters next to the gap are there, so the check above is not

@@ -46,10 +46,10 @@ TEST(SecondaryWindows, ChoosingAMinimisedWindowAgainRestoresIt)
         std::function<QWidget *(QtPlatform &)> window;
     };
     const Row rows[] = {
-        {"about", M::HelpMenu, 0, false, [](QtPlatform &p) { return p.aboutWindow(); }},
-        {"about maximised", M::HelpMenu, 0, true, [](QtPlatform &p) { return p.aboutWindow(); }},
-        {"help", M::HelpMenu, 2, false, [](QtPlatform &p) { return p.helpWindow(); }},
-        {"find", M::EditMenu, 3, false, [](QtPlatform &p) { return p.findWindow(); }},
+        {"about", M::HelpMenu, int(HelpItem::About), false, [](QtPlatform &p) { return p.aboutWindow(); }},
+        {"about maximised", M::HelpMenu, int(HelpItem::About), true, [](QtPlatform &p) { return p.aboutWindow(); }},
+        {"help", M::HelpMenu, int(HelpItem::Help), false, [](QtPlatform &p) { return p.helpWindow(); }},
+        {"find", M::EditMenu, int(EditItem::Find), false, [](QtPlatform &p) { return p.findWindow(); }},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);

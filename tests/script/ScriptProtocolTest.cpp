@@ -3,6 +3,7 @@
 // end, the state object's shape and text form, and the actions that talk to
 // the platform (dialog answers, menus, the Find dialog, messages).
 #include "JsonShape.h"
+#include "app/MenuItems.h"
 #include "ScriptTestSupport.h"
 #include "support/Titles.h"
 #include "support/Viewer.h"
@@ -19,8 +20,22 @@
 #include <unistd.h>
 
 using namespace glimmet::test;
+using glimmet::EditItem;
+using glimmet::FileItem;
+using glimmet::HelpItem;
+using glimmet::OptionsItem;
 
 namespace {
+
+// The line that clicks `item` of its menu, by the item's number.
+QString menuLine(const char *menu, int item)
+{
+    return QStringLiteral("menu %1 %2").arg(QLatin1String(menu)).arg(item);
+}
+QString menuLine(FileItem item) { return menuLine("file", int(item)); }
+QString menuLine(EditItem item) { return menuLine("edit", int(item)); }
+QString menuLine(OptionsItem item) { return menuLine("options", int(item)); }
+QString menuLine(HelpItem item) { return menuLine("help", int(item)); }
 
 // The state object as the protocol documents it: every member in its order
 // and the kind of its value (array models show one item's shape).
@@ -159,7 +174,7 @@ TEST(ScriptLines, TheArgumentIsEverythingAfterOneBlankVerbatim)
     const ScriptOutput out = runScript(script({
         QStringLiteral("start ") + odd,
         QStringLiteral("state"),
-        QStringLiteral("menu edit 3"),
+        menuLine(EditItem::Find),
         QStringLiteral("type  LL\\o \"x\" "), // leading and trailing blanks belong to it
         QStringLiteral("findbutton"),
         QStringLiteral("state"),
@@ -188,7 +203,7 @@ TEST(ScriptOrder, OnlySetUpActionsComeBeforeStartAndStartComesOnce)
         QStringLiteral("dialog ") + dir.path(QStringLiteral("saved.txt")),
         QStringLiteral("start"),
         QStringLiteral("start ") + dir.path(QStringLiteral("other.txt")),
-        QStringLiteral("menu file 4"), // Save As takes the answer queued before the start
+        menuLine(FileItem::SaveAs), // takes the answer queued before the start
         QStringLiteral("state"),
     }));
     ASSERT_TRUE(endedCleanly(out));
@@ -227,7 +242,7 @@ TEST(ScriptEnd, AfterTheProgramEndsOnlyStateActs)
             QStringLiteral("start ") + doc,
             QString::fromUtf8(ender),
             QStringLiteral("resize 2000 2000"),
-            QStringLiteral("menu help 0"),
+            menuLine(HelpItem::About),
             QStringLiteral("select 0 4"),
             QStringLiteral("appdir /nowhere"),
             QStringLiteral("type x"), // the Find dialog is closed, but nothing runs any more
@@ -323,10 +338,10 @@ TEST(ScriptDialogs, AnswersAreTakenInOrderAndAnEmptyOneCancels)
         QStringLiteral("start ") + doc,
         QStringLiteral("dialog"),
         QStringLiteral("dialog ") + second,
-        QStringLiteral("menu file 4"), QStringLiteral("state"), // first
-        QStringLiteral("menu file 4"), QStringLiteral("state"), // cancelled
-        QStringLiteral("menu file 4"), QStringLiteral("state"), // second
-        QStringLiteral("menu file 4"), QStringLiteral("state"), // nothing queued: cancelled
+        menuLine(FileItem::SaveAs), QStringLiteral("state"), // first
+        menuLine(FileItem::SaveAs), QStringLiteral("state"), // cancelled
+        menuLine(FileItem::SaveAs), QStringLiteral("state"), // second
+        menuLine(FileItem::SaveAs), QStringLiteral("state"), // nothing queued: cancelled
     }));
     ASSERT_TRUE(endedCleanly(out));
     const QList<QJsonObject> states = out.states();
@@ -346,15 +361,15 @@ TEST(ScriptMenus, AHiddenOrDisabledItemCannotBeChosen)
     const ScriptOutput out = runScript(script({
         QStringLiteral("start ") + picture,
         QStringLiteral("dialog ") + copy,
-        QStringLiteral("menu file 4"),     // Save As: hidden in picture view
+        menuLine(FileItem::SaveAs),        // hidden in picture view
         QStringLiteral("shortcut ctrl+s"), // Save: hidden too, so the picture is not overwritten
-        QStringLiteral("menu edit 3"),     // Find: the Edit menu is hidden
+        menuLine(EditItem::Find),          // the Edit menu is hidden
         QStringLiteral("shortcut ctrl+f"),
-        QStringLiteral("menu options 12"), // Configure: disabled
+        menuLine(OptionsItem::Configure), // disabled
         QStringLiteral("state"),
-        QStringLiteral("menu file 0"), // New text file brings the items back
-        QStringLiteral("menu file 4"), // and Save As takes the answer the hidden one left queued
-        QStringLiteral("menu edit 3"),
+        menuLine(FileItem::NewTextFile), // brings the items back
+        menuLine(FileItem::SaveAs),      // and takes the answer the hidden one left queued
+        menuLine(EditItem::Find),
         QStringLiteral("state"),
     }));
     ASSERT_TRUE(endedCleanly(out));
@@ -392,7 +407,7 @@ TEST(ScriptFindDialog, ItsActionsNeedTheDialogOpen)
 
     // Each way of closing the open dialog.
     for (const char *closer : {"findcancel", "close find", "key search 13", "findbutton"}) {
-        const ScriptOutput run = runScript(script({QStringLiteral("start ") + doc, QStringLiteral("menu edit 3"),
+        const ScriptOutput run = runScript(script({QStringLiteral("start ") + doc, menuLine(EditItem::Find),
                                                    QStringLiteral("type WORLD"), QStringLiteral("state"),
                                                    QString::fromUtf8(closer), QStringLiteral("state")}));
         ASSERT_TRUE(endedCleanly(run)) << closer;
@@ -407,7 +422,7 @@ TEST(ScriptWindows, TheAboutVersionLineShowsOnlyWhileTheWindowIsOpen)
 {
     const ScriptOutput out = runScript(script({
         QStringLiteral("start"),
-        QStringLiteral("menu help 0"), QStringLiteral("menu help 2"), QStringLiteral("state"),
+        menuLine(HelpItem::About), menuLine(HelpItem::Help), QStringLiteral("state"),
         QStringLiteral("close about"), QStringLiteral("state"),
         QStringLiteral("close help"), QStringLiteral("state"),
     }));
@@ -527,7 +542,7 @@ TEST(ScriptQuestion, EditNeedsTheTextBoxShownAndAFailedSaveIsReported)
     const ScriptOutput out = runScript(script({
         QStringLiteral("start ") + picture,
         QStringLiteral("edit x"),
-        QStringLiteral("menu file 0"),
+        menuLine(FileItem::NewTextFile),
         QStringLiteral("edit x"),
         QStringLiteral("dialog ") + missing,
         QStringLiteral("answer yes"),

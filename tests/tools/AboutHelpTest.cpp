@@ -12,8 +12,6 @@ using glimmet::test::Scratch;
 
 namespace {
 
-constexpr int kAbout = 0, kHelp = 2;
-
 // A window host that counts what it was asked to show.
 struct CountingWindows : WindowHost {
     int about = 0, help = 0, find = 0, findClosed = 0;
@@ -60,30 +58,30 @@ TEST(AboutVersionLine, NothingBetweenMinorAndRevision)
 
 TEST_F(AboutHelp, AboutOpensOnceAndShowsTheVersion)
 {
-    w.helpMenuClick(kAbout);
+    w.helpMenuClick(HelpItem::About);
     EXPECT_TRUE(w.aboutWindow.open);
     EXPECT_EQ(w.aboutWindow.versionLine.caption(), kAboutLine);
 
-    w.helpMenuClick(kAbout); // brought to the front, not opened again
+    w.helpMenuClick(HelpItem::About); // brought to the front, not opened again
     EXPECT_TRUE(w.aboutWindow.open);
     EXPECT_EQ(windows.about, 2);
 }
 
 TEST_F(AboutHelp, ReopeningTheAboutWindowSetsTheVersionLineAgain)
 {
-    w.helpMenuClick(kAbout);
+    w.helpMenuClick(HelpItem::About);
     w.aboutClosed();
     EXPECT_FALSE(w.aboutWindow.open);
     EXPECT_TRUE(w.aboutWindow.versionLine.caption().isEmpty());
-    w.helpMenuClick(kAbout);
+    w.helpMenuClick(HelpItem::About);
     EXPECT_EQ(w.aboutWindow.versionLine.caption(), kAboutLine);
 }
 
 TEST_F(AboutHelp, HelpAndAboutCanBeOpenTogether)
 {
-    w.helpMenuClick(kHelp);
-    w.helpMenuClick(kAbout);
-    w.helpMenuClick(kHelp);
+    w.helpMenuClick(HelpItem::Help);
+    w.helpMenuClick(HelpItem::About);
+    w.helpMenuClick(HelpItem::Help);
     EXPECT_TRUE(w.helpWindow.open);
     EXPECT_TRUE(w.aboutWindow.open);
     EXPECT_EQ(windows.help, 2);
@@ -94,8 +92,8 @@ TEST_F(AboutHelp, HelpAndAboutCanBeOpenTogether)
 
 TEST_F(AboutHelp, SeparatorAndOtherIndicesDoNothing)
 {
-    for (int index : {1, 3, -1}) {
-        w.helpMenuClick(index);
+    for (int index : {int(HelpItem::Separator1), 3, -1}) {
+        w.helpMenuClick(HelpItem(index));
         EXPECT_FALSE(w.aboutWindow.open);
         EXPECT_FALSE(w.helpWindow.open);
     }
@@ -104,8 +102,8 @@ TEST_F(AboutHelp, SeparatorAndOtherIndicesDoNothing)
 
 TEST_F(AboutHelp, FindDialogReachesTheHostOncePerOpening)
 {
-    w.editMenuClick(3);
-    w.editMenuClick(3);
+    w.editMenuClick(EditItem::Find);
+    w.editMenuClick(EditItem::Find);
     w.findCancelClick();
     w.findCancelClick(); // already closed
     EXPECT_EQ(windows.find, 2);

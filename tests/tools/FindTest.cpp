@@ -1,5 +1,6 @@
 // Find from the dialog and Find Next (F3): positions, wrapping around, and
 // the dialog's opening and closing.
+#include "app/KeyCodes.h"
 #include "support/Viewer.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,6 @@ using glimmet::test::Scratch;
 
 namespace {
 
-constexpr int kEnter = 13, kEsc = 27, kF3 = 114;
-constexpr int kEditFind = 3, kEditFindNext = 4;
-
 class Find : public test::ViewerTest {
 protected:
     void startWith(const QByteArray &text) { v.start(docs.write(QStringLiteral("doc.txt"), text)); }
@@ -19,7 +17,7 @@ protected:
     // Opens the dialog, types `what` and presses "Find".
     void findFromDialog(const QString &what)
     {
-        w.editMenuClick(kEditFind);
+        w.editMenuClick(EditItem::Find);
         ASSERT_TRUE(w.findDialog.open);
         w.findDialog.searchbox.setText(what);
         w.findButtonClick();
@@ -54,7 +52,7 @@ TEST_F(Find, F3FindsOverlappingMatchesAndWrapsAround)
         const char *lastfound;
     } steps[] = {{1, "2"}, {2, "3"}, {2, "0"}, {0, "1"}};
     for (const auto &step : steps) {
-        w.tbKeyDown(kF3);
+        w.tbKeyDown(kKeyF3);
         EXPECT_EQ(w.tb.selStart(), step.selStart);
         EXPECT_EQ(w.tb.selLength(), 2);
         EXPECT_EQ(w.vars.lastfound, QLatin1String(step.lastfound));
@@ -76,8 +74,8 @@ TEST_F(Find, FindAlwaysStartsFromTheTop)
 {
     startWith("ab ab ab");
     findFromDialog(QStringLiteral("ab"));
-    w.tbKeyDown(kF3);
-    w.tbKeyDown(kF3);
+    w.tbKeyDown(kKeyF3);
+    w.tbKeyDown(kKeyF3);
     expectSelection(6, 2);
     findFromDialog(QStringLiteral("ab"));
     expectSelection(0, 2);
@@ -94,12 +92,12 @@ TEST_F(Find, FullPositionsBeyondSixteenBits)
         viewer.start(docs.write(QStringLiteral("big.txt"), QByteArray(at, '.') + "needle" + QByteArray(10, '.') +
                                                                 "needle"));
         MainWindow &win = *viewer.w;
-        win.editMenuClick(kEditFind);
+        win.editMenuClick(EditItem::Find);
         win.findDialog.searchbox.setText(QStringLiteral("needle"));
         win.findButtonClick();
         EXPECT_EQ(win.tb.selStart(), at);
         EXPECT_EQ(win.vars.lastfound, QString::number(at + 1));
-        win.tbKeyDown(kF3);
+        win.tbKeyDown(kKeyF3);
         EXPECT_EQ(win.tb.selStart(), at + 16);
     }
 }
@@ -109,7 +107,7 @@ TEST_F(Find, F3AfterTheDialogClosedSearchesForTheStoredText)
     startWith("one two one");
     findFromDialog(QStringLiteral("one"));
     ASSERT_FALSE(w.findDialog.open);
-    w.tbKeyDown(kF3);
+    w.tbKeyDown(kKeyF3);
     expectSelection(8, 3);
     EXPECT_EQ(w.vars.lastfound, QStringLiteral("9"));
 }
@@ -118,7 +116,7 @@ TEST_F(Find, FindNextEntryAndItsShortcutRunFindNext)
 {
     startWith("ab ab ab");
     findFromDialog(QStringLiteral("ab"));
-    w.editMenuClick(kEditFindNext);
+    w.editMenuClick(EditItem::FindNext);
     expectSelection(3, 2);
     EXPECT_TRUE(w.shortcut(QStringLiteral("F3")));
     expectSelection(6, 2);
@@ -127,14 +125,14 @@ TEST_F(Find, FindNextEntryAndItsShortcutRunFindNext)
 TEST_F(Find, EnterInTheSearchBoxRunsFindOtherKeysDoNot)
 {
     startWith("xABCx");
-    w.editMenuClick(kEditFind);
+    w.editMenuClick(EditItem::Find);
     w.findDialog.searchbox.setText(QStringLiteral("bc"));
     w.findSearchKeyDown('B');
-    w.findSearchKeyDown(kEsc); // the search box reacts only to Enter
+    w.findSearchKeyDown(kKeyEsc); // the search box reacts only to Enter
     EXPECT_TRUE(w.findDialog.open);
     EXPECT_TRUE(w.vars.lastsearch.isEmpty());
 
-    w.findSearchKeyDown(kEnter);
+    w.findSearchKeyDown(kKeyEnter);
     expectSelection(2, 2);
     EXPECT_EQ(w.vars.lastfound, QStringLiteral("3"));
     EXPECT_FALSE(w.findDialog.open);
@@ -144,15 +142,15 @@ TEST_F(Find, EscOnTheDialogAndCancelCloseWithoutSearching)
 {
     startWith("abc abc");
     findFromDialog(QStringLiteral("abc"));
-    w.tbKeyDown(kF3);
+    w.tbKeyDown(kKeyF3);
     ASSERT_EQ(w.vars.lastfound, QStringLiteral("5"));
 
-    w.editMenuClick(kEditFind);
+    w.editMenuClick(EditItem::Find);
     w.findDialog.searchbox.setText(QStringLiteral("other"));
-    w.findFormKeyDown(kEsc);
+    w.findFormKeyDown(kKeyEsc);
     EXPECT_FALSE(w.findDialog.open);
 
-    w.editMenuClick(kEditFind);
+    w.editMenuClick(EditItem::Find);
     w.findDialog.searchbox.setText(QStringLiteral("other"));
     w.findCancelClick();
     EXPECT_FALSE(w.findDialog.open);
@@ -164,14 +162,14 @@ TEST_F(Find, EscOnTheDialogAndCancelCloseWithoutSearching)
 TEST_F(Find, ReopenedDialogStartsEmptyAnOpenOneStaysAsItIs)
 {
     startWith("text");
-    w.editMenuClick(kEditFind);
+    w.editMenuClick(EditItem::Find);
     w.findDialog.searchbox.setText(QStringLiteral("typed"));
     w.shortcut(QStringLiteral("Ctrl+F")); // already open: brought to the front
     EXPECT_TRUE(w.findDialog.open);
     EXPECT_EQ(w.findDialog.searchbox.text(), QStringLiteral("typed"));
 
     w.findClosed();
-    w.editMenuClick(kEditFind);
+    w.editMenuClick(EditItem::Find);
     EXPECT_TRUE(w.findDialog.searchbox.text().isEmpty());
 }
 
@@ -181,10 +179,10 @@ TEST_F(Find, ANewDocumentKeepsTheSearchState)
     findFromDialog(QStringLiteral("abc"));
     const QString other = docs.write(QStringLiteral("other.txt"), "abcdefabc");
     v.host.dialogAnswers.push_back(other);
-    w.fileMenuClick(2);
+    w.fileMenuClick(FileItem::Open);
     ASSERT_EQ(w.tb.text(), QStringLiteral("abcdefabc"));
     EXPECT_EQ(w.vars.lastfound, QStringLiteral("1"));
-    w.tbKeyDown(kF3);
+    w.tbKeyDown(kKeyF3);
     expectSelection(6, 3);
 }
 
@@ -203,12 +201,12 @@ TEST_F(Find, EmptySearchTextGoesToTheTextBoxUnchanged)
     startWith("abc");
     findFromDialog(QString());
     EXPECT_EQ(w.vars.lastfound, QStringLiteral("1"));
-    w.tbKeyDown(kF3);
+    w.tbKeyDown(kKeyF3);
     EXPECT_EQ(w.vars.lastfound, QStringLiteral("2"));
 
     test::Viewer empty(appDir.folder());
     empty.start(QString());
-    empty.w->tbKeyDown(kF3);
+    empty.w->tbKeyDown(kKeyF3);
     EXPECT_EQ(empty.w->vars.lastfound, QStringLiteral("0"));
 }
 

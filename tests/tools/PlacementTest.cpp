@@ -16,8 +16,6 @@ using glimmet::test::Scratch;
 
 namespace {
 
-constexpr int kSavePosition = 14;
-constexpr int kSaveSize = 15;
 
 // The headless window as it starts: at 0, 0 with an outer size of
 // 11835 + 120 by 8805 + 720.
@@ -135,7 +133,7 @@ TEST_F(Placement, PositionRoundTrip)
         auto v = start();
         v->w->window.setLeft(2115);
         v->w->window.setTop(-60);
-        v->w->optionsMenuClick(kSavePosition);
+        v->w->optionsMenuClick(OptionsItem::SaveWindowPosition);
         EXPECT_EQ(v->w->leftpos.text(), QStringLiteral("2115"));
     }
     EXPECT_EQ(file("leftpos.cfg"), QByteArray("2115"));
@@ -152,7 +150,7 @@ TEST_F(Placement, SizeRoundTripAndTheStartupMargin)
     {
         auto v = start();
         ASSERT_TRUE(v->w->window.setScaleSize(8880, 6000));
-        v->w->optionsMenuClick(kSaveSize);
+        v->w->optionsMenuClick(OptionsItem::SaveWindowSize);
     }
     EXPECT_EQ(file("widthsize.cfg"), QByteArray("9000"));
     EXPECT_EQ(file("heightsize.cfg"), QByteArray("6720"));
@@ -185,8 +183,8 @@ TEST_F(Placement, SavesCreateAMissingFolder)
     const QString folder = appDir.path(QStringLiteral("config/glimmet"));
     test::Viewer v(folder);
     v.start(QString());
-    v.w->optionsMenuClick(kSavePosition);
-    v.w->optionsMenuClick(kSaveSize);
+    v.w->optionsMenuClick(OptionsItem::SaveWindowPosition);
+    v.w->optionsMenuClick(OptionsItem::SaveWindowSize);
     for (const char *name : {"leftpos.cfg", "toppos.cfg", "widthsize.cfg", "heightsize.cfg"})
         EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + QLatin1String(name)).isFile()) << name;
 }
@@ -200,7 +198,7 @@ TEST_F(Placement, FailingSaveIsReportedAndTheHolderKeepsItsText)
     test::Viewer v(blocked);
     v.start(QString());
     v.w->window.setLeft(300);
-    v.w->optionsMenuClick(kSavePosition);
+    v.w->optionsMenuClick(OptionsItem::SaveWindowPosition);
     EXPECT_EQ(v.w->leftpos.text(), QStringLiteral("300"));
     EXPECT_EQ(v.host.messages, QStringList({QStringLiteral("The file could not be saved: ") + blocked +
                                                 QStringLiteral("/leftpos.cfg"),

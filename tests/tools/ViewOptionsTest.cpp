@@ -12,7 +12,7 @@ using glimmet::test::Scratch;
 
 namespace {
 
-enum Options { FixedBox = 1, Windows = 5, Dos = 6, Proportional = 7, Wrap = 9, Stretch = 10 };
+using O = OptionsItem;
 
 const FontModel kStartupFont{QStringLiteral("Fixedsys"), 9, 0, false};
 
@@ -31,7 +31,7 @@ protected:
 };
 
 struct FontCase {
-    int item;
+    OptionsItem item;
     FontModel font;
 };
 
@@ -43,15 +43,15 @@ TEST_P(FontSets, SetTheFontAndNoCheckMark)
     EXPECT_EQ(w.tb.font(), GetParam().font);
     EXPECT_EQ(checkedItems(), QStringLiteral("0,5,9"));
 
-    // Item 5 afterwards returns exactly to the start-up font.
-    w.optionsMenuClick(Windows);
+    // ANSI afterwards returns exactly to the start-up font.
+    w.optionsMenuClick(O::AnsiCharset);
     EXPECT_EQ(w.tb.font(), kStartupFont);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FontSets,
-                         ::testing::Values(FontCase{Windows, kStartupFont},
-                                           FontCase{Dos, {QStringLiteral("Terminal"), 9, 255, true}},
-                                           FontCase{Proportional, {QStringLiteral("System"), 12, 0, true}}));
+                         ::testing::Values(FontCase{O::AnsiCharset, kStartupFont},
+                                           FontCase{O::AsciiCharset, {QStringLiteral("Terminal"), 9, 255, true}},
+                                           FontCase{O::VariableWidth, {QStringLiteral("System"), 12, 0, true}}));
 
 TEST_F(ViewOptions, StartsInTheStyleTheCheckMarksShow)
 {
@@ -62,22 +62,22 @@ TEST_F(ViewOptions, StartsInTheStyleTheCheckMarksShow)
 
 TEST_F(ViewOptions, WrapToggleSwitchesBetweenNoWrapAndTheWindowWidth)
 {
-    w.optionsMenuClick(Wrap);
-    EXPECT_EQ(w.tb.rightMargin(), 2000000.0f);
-    EXPECT_FALSE(w.mnuOptions.item(Wrap).checked());
+    w.optionsMenuClick(O::WrapText);
+    EXPECT_EQ(w.tb.rightMargin(), 2000000.0f); // kNoWrapMargin, as the box takes it
+    EXPECT_FALSE(w.mnuOptions.item(O::WrapText).checked());
 
     // The margin follows the outer width of the moment of the toggle.
     ASSERT_TRUE(w.window.setScaleSize(14880, 9000)); // outer width 15000
-    EXPECT_EQ(w.tb.rightMargin(), 2000000.0f);
-    w.optionsMenuClick(Wrap);
+    EXPECT_EQ(w.tb.rightMargin(), kNoWrapMargin);
+    w.optionsMenuClick(O::WrapText);
     EXPECT_EQ(w.tb.rightMargin(), 14250.0f);
-    EXPECT_TRUE(w.mnuOptions.item(Wrap).checked());
+    EXPECT_TRUE(w.mnuOptions.item(O::WrapText).checked());
 
     // Widening leaves it until wrap is switched off and on again.
     ASSERT_TRUE(w.window.setScaleSize(19880, 9000));
     EXPECT_EQ(w.tb.rightMargin(), 14250.0f);
-    w.optionsMenuClick(Wrap);
-    w.optionsMenuClick(Wrap);
+    w.optionsMenuClick(O::WrapText);
+    w.optionsMenuClick(O::WrapText);
     EXPECT_EQ(w.tb.rightMargin(), 19000.0f);
 }
 
@@ -85,8 +85,8 @@ TEST_F(ViewOptions, WrapMarginIsTheSinglePrecisionQuotient)
 {
     // 1001 x 95 / 100 = 950.95, which single precision cannot hold exactly.
     ASSERT_TRUE(w.window.setScaleSize(1001 - 120, 9000));
-    w.optionsMenuClick(Wrap);
-    w.optionsMenuClick(Wrap);
+    w.optionsMenuClick(O::WrapText);
+    w.optionsMenuClick(O::WrapText);
     EXPECT_EQ(w.tb.rightMargin(), 950.95f);
 }
 
@@ -96,20 +96,20 @@ TEST_F(ViewOptions, WrapMarginIsTheSinglePrecisionQuotient)
 // and the toggle's check mark still follows.
 TEST_F(ViewOptions, WrapMarginThatOverflowsLeavesTheMarginAsItWas)
 {
-    w.optionsMenuClick(Wrap);
-    ASSERT_EQ(w.tb.rightMargin(), 2000000.0f);
+    w.optionsMenuClick(O::WrapText);
+    ASSERT_EQ(w.tb.rightMargin(), kNoWrapMargin);
     ASSERT_TRUE(w.window.setScaleSize(1e37f, 9000));
 
-    w.optionsMenuClick(Wrap);
+    w.optionsMenuClick(O::WrapText);
 
-    EXPECT_EQ(w.tb.rightMargin(), 2000000.0f);
-    EXPECT_TRUE(w.mnuOptions.item(Wrap).checked());
+    EXPECT_EQ(w.tb.rightMargin(), kNoWrapMargin);
+    EXPECT_TRUE(w.mnuOptions.item(O::WrapText).checked());
     EXPECT_FALSE(wrapMargin(w).has_value());
 }
 
 TEST_F(ViewOptions, FixedBoxShowsTheTextAndNothingUndoesIt)
 {
-    w.optionsMenuClick(FixedBox);
+    w.optionsMenuClick(O::Binary);
     EXPECT_FALSE(w.tb.visible());
     EXPECT_TRUE(w.Label2.visible());
     EXPECT_EQ(w.Label2.caption(), QStringLiteral("some text\n"));
@@ -117,7 +117,7 @@ TEST_F(ViewOptions, FixedBoxShowsTheTextAndNothingUndoesIt)
     EXPECT_EQ(w.Label2.width(), 3435.0f);
     EXPECT_EQ(w.Label2.height(), 2580.0f);
 
-    w.optionsMenuClick(0);
+    w.optionsMenuClick(O::TextOnly);
     EXPECT_FALSE(w.tb.visible());
     EXPECT_TRUE(w.Label2.visible());
 }
@@ -126,17 +126,17 @@ TEST_F(ViewOptions, StretchToggleTwiceEndsOffAndTakesTheTextBoxSizeBothTimes)
 {
     w.tb.setWidth(9000);
     w.tb.setHeight(6000);
-    w.optionsMenuClick(Stretch);
+    w.optionsMenuClick(O::FitImage);
     EXPECT_TRUE(w.Image1.stretch());
-    EXPECT_TRUE(w.mnuOptions.item(Stretch).checked());
+    EXPECT_TRUE(w.mnuOptions.item(O::FitImage).checked());
     EXPECT_EQ(w.Image1.width(), 9000.0f);
     EXPECT_EQ(w.Image1.height(), 6000.0f);
 
     w.tb.setWidth(7000);
     w.tb.setHeight(5000);
-    w.optionsMenuClick(Stretch);
+    w.optionsMenuClick(O::FitImage);
     EXPECT_FALSE(w.Image1.stretch());
-    EXPECT_FALSE(w.mnuOptions.item(Stretch).checked());
+    EXPECT_FALSE(w.mnuOptions.item(O::FitImage).checked());
     EXPECT_EQ(w.Image1.width(), 7000.0f);
     EXPECT_EQ(w.Image1.height(), 5000.0f);
 }
@@ -145,7 +145,8 @@ TEST_F(ViewOptions, ItemsWithoutACommandDoNothing)
 {
     w.tb.setSelStart(2);
     w.tb.setSelLength(3);
-    for (int item : {0, 2, 3, 4, 8, 11, 12, 13}) {
+    for (OptionsItem item : {O::TextOnly, O::Hex, O::ImageMultimedia, O::Separator1, O::Separator2, O::Separator3,
+                             O::Configure, O::Separator4}) {
         w.optionsMenuClick(item);
         EXPECT_EQ(w.tb.font(), kStartupFont);
         EXPECT_EQ(w.tb.rightMargin(), 11357.25f);

@@ -227,6 +227,19 @@ Step parsePlacement(const QString &action, const QString &arg)
     });
 }
 
+// A click on item `n` of menu `which` (0 file, 1 edit, 2 options, 3 help):
+// the one place where the protocol's item numbers become the items' names.
+// Precondition: `n` is an index of that menu.
+void clickMenuItem(MainWindow &w, int which, int n)
+{
+    switch (which) {
+    case 0: w.fileMenuClick(FileItem(n)); break;
+    case 1: w.editMenuClick(EditItem(n)); break;
+    case 2: w.optionsMenuClick(OptionsItem(n)); break;
+    default: w.helpMenuClick(HelpItem(n)); break;
+    }
+}
+
 Step parseMenu(const QString &, const QString &arg)
 {
     static const char16_t *const names[] = {u"file", u"edit", u"options", u"help"};
@@ -243,12 +256,7 @@ Step parseMenu(const QString &, const QString &arg)
         const Menu *const menus[] = {&w.mnuFile, &w.mnuEdit, &w.mnuOptions, &w.mnuHelp};
         if (!canChoose(*menus[which], n))
             return; // a user cannot click it: nothing happens
-        switch (which) {
-        case 0: w.fileMenuClick(int(n)); break;
-        case 1: w.editMenuClick(int(n)); break;
-        case 2: w.optionsMenuClick(int(n)); break;
-        default: w.helpMenuClick(int(n)); break;
-        }
+        clickMenuItem(w, which, int(n));
     });
 }
 

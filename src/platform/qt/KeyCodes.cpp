@@ -1,5 +1,7 @@
 #include "platform/qt/KeyCodes.h"
 
+#include "app/KeyCodes.h"
+
 #include <Qt>
 
 namespace glimmet::qt {
@@ -11,7 +13,7 @@ int windowsKeyCode(int key)
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return '0' + (key - Qt::Key_0);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
+        return kKeyF1 + (key - Qt::Key_F1);
     switch (key) {
     // Shifted digits are their digit key (the key, not the character).
     case Qt::Key_ParenRight: return '0';
@@ -28,13 +30,13 @@ int windowsKeyCode(int key)
     case Qt::Key_Tab:
     case Qt::Key_Backtab: return 9;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
+    case Qt::Key_Enter: return kKeyEnter;
     case Qt::Key_Shift: return 16;
     case Qt::Key_Control: return 17;
     case Qt::Key_Alt: return 18;
     case Qt::Key_Pause: return 19;
     case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
+    case Qt::Key_Escape: return kKeyEsc;
     case Qt::Key_Space: return 32;
     case Qt::Key_PageUp: return 33;
     case Qt::Key_PageDown: return 34;
@@ -79,9 +81,9 @@ int windowsKeyCode(int key)
 int windowsButtonCode(int button)
 {
     switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
+    case Qt::LeftButton: return kLeftButton;
+    case Qt::RightButton: return kRightButton;
+    case Qt::MiddleButton: return kMiddleButton;
     default: return 0;
     }
 }

@@ -1,5 +1,6 @@
 // Windows virtual-key codes for Qt keys: the viewer's handlers take the key
-// codes of the toolkit it was designed on (Esc 27, Enter 13, F3 114, ...).
+// codes of the toolkit it was designed on (app/KeyCodes.h names the ones
+// the viewer acts on: Esc 27, Enter 13, F3 114, ...).
 #pragma once
 
 namespace glimmet::qt {

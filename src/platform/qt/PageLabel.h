@@ -28,6 +28,8 @@
 #pragma once
 
 #include "app/Controls.h"
+#include "guide/PageGeometry.h"
+#include "platform/qt/Twips.h"
 
 #include <QRawFont>
 #include <QString>
@@ -42,8 +44,8 @@ namespace glimmet::qt {
 class PageLabel : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kLinePixels = 16;
-    static constexpr qreal kCellPixels = 6.5;
+    static constexpr int kLinePixels = int(kPageLineHeight / kTwipsPerPixel); // 16
+    static constexpr qreal kCellPixels = kCharacterWidth / qreal(kTwipsPerPixel); // 6.5
 
     explicit PageLabel(PageLabelModel &model, QWidget *parent);
     ~PageLabel() override;

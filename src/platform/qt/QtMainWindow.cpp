@@ -73,6 +73,14 @@ void syncAction(QAction *action, const MenuItem &item)
     }
 }
 
+// A menu's click handler that takes the item named by `Item`: the action of
+// the item at an index passes that index.
+template <typename Item>
+auto clickOn(void (MainWindow::*click)(Item))
+{
+    return [click](MainWindow &w, int index) { (w.*click)(Item(index)); };
+}
+
 // The local file a drop brings: the first of its addresses, when that is a
 // local file and not a folder; empty for anything else.
 QString droppedFile(const QMimeData *data)
@@ -106,10 +114,10 @@ bool acceptFileDrag(QDropEvent *event, bool bringsFile)
 QtMainWindow::QtMainWindow(MainWindow &w, QtPlatform &platform) : w_(w), platform_(platform)
 {
     setWindowIcon(programIcon());
-    buildMenu(FileMenu, w_.mnuFile, &MainWindow::fileMenuClick);
-    buildMenu(EditMenu, w_.mnuEdit, &MainWindow::editMenuClick);
-    buildMenu(OptionsMenu, w_.mnuOptions, &MainWindow::optionsMenuClick);
-    buildMenu(HelpMenu, w_.mnuHelp, &MainWindow::helpMenuClick);
+    buildMenu(FileMenu, w_.mnuFile, clickOn(&MainWindow::fileMenuClick));
+    buildMenu(EditMenu, w_.mnuEdit, clickOn(&MainWindow::editMenuClick));
+    buildMenu(OptionsMenu, w_.mnuOptions, clickOn(&MainWindow::optionsMenuClick));
+    buildMenu(HelpMenu, w_.mnuHelp, clickOn(&MainWindow::helpMenuClick));
     buildControls();
 
     w_.window.setObserver([this](unsigned flags) { windowChanged(flags); });
@@ -160,14 +168,14 @@ void QtMainWindow::buildMenu(MenuIndex index, Menu &model, ClickHandler click)
     model.setObserver([menu, &model] { menu->menuAction()->setVisible(model.visible()); });
 }
 
-void QtMainWindow::choose(MenuIndex menu, int index, ClickHandler click)
+void QtMainWindow::choose(MenuIndex menu, int index, const ClickHandler &click)
 {
     const Menu &model = *menuModels_[menu];
     const MenuItem &item = model.item(index);
     // Reached by a click or by the item's shortcut: a shortcut must not act
     // while the item or its menu is hidden.
     if (model.visible() && item.visible() && item.enabled())
-        (w_.*click)(index);
+        click(w_, index);
     // The action toggles its own mark when chosen; the model decides.
     syncAction(actions_[menu][size_t(index)], item);
 }

@@ -5,9 +5,10 @@
 // - Menus: the four menus and their items as the models give them (captions
 //   with their "&" access keys, separators, check marks, enabled and shown
 //   states, shortcuts); a hidden menu is a hidden menu-bar entry. Choosing an
-//   item runs the menu's click handler with the item's index. An item whose
-//   menu or own entry is hidden cannot be chosen, so its shortcut does
-//   nothing (Ctrl+C while the Edit menu is hidden, for one).
+//   item runs the menu's click handler with the item (MenuItems.h names
+//   each index). An item whose menu or own entry is hidden cannot be
+//   chosen, so its shortcut does nothing (Ctrl+C while the Edit menu is
+//   hidden, for one).
 // - Controls: each model has its widget (15 twips a pixel), stacked from the
 //   bottom: the text box, the picture frame, the fixed-box label, the page,
 //   the link buttons, the navigation bar and the page scroll bar.
@@ -30,10 +31,13 @@
 #pragma once
 
 #include "app/Controls.h"
+#include "app/MenuItems.h"
+#include "guide/PageGeometry.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -84,6 +88,10 @@ public:
     QWidget *clientArea() const;
     QMenu *menu(MenuIndex m) const { return menus_[m]; }
     QAction *action(MenuIndex m, int item) const { return actions_[m][size_t(item)]; }
+    QAction *action(FileItem item) const { return action(FileMenu, int(item)); }
+    QAction *action(EditItem item) const { return action(EditMenu, int(item)); }
+    QAction *action(OptionsItem item) const { return action(OptionsMenu, int(item)); }
+    QAction *action(HelpItem item) const { return action(HelpMenu, int(item)); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -94,9 +102,10 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    using ClickHandler = void (MainWindow::*)(int);
+    // A menu's click handler, given the index of the item chosen.
+    using ClickHandler = std::function<void(MainWindow &, int)>;
     void buildMenu(MenuIndex index, Menu &model, ClickHandler click);
-    void choose(MenuIndex menu, int item, ClickHandler click);
+    void choose(MenuIndex menu, int item, const ClickHandler &click);
     void buildControls();
     void windowChanged(unsigned flags);
     void applySize();
@@ -111,7 +120,7 @@ private:
     PictureImage *image_ = nullptr;
     BoxLabel *box_ = nullptr;
     PageLabel *page_ = nullptr;
-    std::array<ButtonView *, 160> links_{};
+    std::array<ButtonView *, kLinkButtons> links_{};
     NavigationBar *nav_ = nullptr;
     ButtonView *main_ = nullptr;
     ButtonView *back_ = nullptr;

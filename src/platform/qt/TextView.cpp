@@ -35,8 +35,6 @@ namespace glimmet::qt {
 
 namespace {
 
-constexpr float kNoWrapMargin = 2000000.0f;
-
 // The rich-text box's default tab stops: every 720 twips.
 constexpr int kTabPixels = 48;
 
