@@ -2,6 +2,8 @@
 // and wrap, drawn by the view of our own over the model's text.
 #include "DesktopFixture.h"
 
+#include "app/KeyCodes.h"
+#include "app/MenuItems.h"
 #include "platform/qt/DosGlyphs.h"
 #include "platform/qt/FontMapping.h"
 #include "platform/qt/TextView.h"
@@ -210,7 +212,7 @@ TEST(TextViewBinding, OneLongLineIsShownInPieces)
     for (int i = 0; i < 5000; ++i)
         text += QStringLiteral("word%1 ").arg(i % 10);
     TextDesktop d(text);
-    d.w.tb.setRightMargin(2000000);
+    d.w.tb.setRightMargin(kNoWrapMargin);
     EXPECT_GT(d.view()->blockCount(), 1);
     EXPECT_EQ(d.view()->rowCount(), 1);
     d.key(Qt::Key_End);
@@ -281,14 +283,14 @@ TEST(TextViewBinding, F3InTheBoxFindsNextOnce)
     TextDesktop d(QStringLiteral("aa aa aa"));
     d.w.vars.lastsearch = QStringLiteral("aa");
     d.w.vars.lastfound = QStringLiteral("0");
-    QSignalSpy menuEntry(d.window.action(M::EditMenu, 4), &QAction::triggered);
+    QSignalSpy menuEntry(d.window.action(EditItem::FindNext), &QAction::triggered);
     d.key(Qt::Key_F3);
     EXPECT_EQ(d.w.vars.lastfound, "1");
     d.key(Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(d.w.vars.lastfound, "4");
     EXPECT_EQ(menuEntry.count(), 0);
     // The menu entry runs FindNext too.
-    d.window.action(M::EditMenu, 4)->trigger();
+    d.window.action(EditItem::FindNext)->trigger();
     EXPECT_EQ(d.w.vars.lastfound, "7");
     EXPECT_EQ(d.w.tb.selStart(), 6);
     EXPECT_EQ(d.view()->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 8);
@@ -304,7 +306,7 @@ TEST(TextViewBinding, KeysAndMouseReleaseReachTheHandlers)
     d.key(Qt::Key_Return);
     d.key(Qt::Key_B);
     d.key(Qt::Key_Tab);
-    EXPECT_EQ(keys, (QList<int>{27, 13, 66, 9}));
+    EXPECT_EQ(keys, (QList<int>{kKeyEsc, kKeyEnter, 66, 9}));
     EXPECT_EQ(d.w.tb.text(), "\nb\ttext") << "Tab is typed, it does not move the focus";
     QTest::mousePress(d.view()->viewport(), Qt::RightButton);
     EXPECT_TRUE(buttons.isEmpty()) << "pressing alone does nothing";
@@ -442,7 +444,7 @@ TEST(TextViewBinding, ThreeWrapModes)
     const int rows = d.view()->blockLayout(0)->lineCount();
     EXPECT_GT(rows, 1);
     EXPECT_EQ(d.view()->rowCount(), rows) << "the scroll range counts the wrapped rows";
-    d.w.tb.setRightMargin(2000000);
+    d.w.tb.setRightMargin(kNoWrapMargin);
     EXPECT_EQ(d.view()->wrapWidth(), 0);
     EXPECT_EQ(d.view()->blockLayout(0)->lineCount(), 1);
     Desktop::settle();
