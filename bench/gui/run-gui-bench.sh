@@ -37,7 +37,7 @@ trap cleanup EXIT
 
 # Xvfb picks a free display number and tells it on a pipe.
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 read -r -t 10 display <&"$fd"
 export DISPLAY=":$display"
