@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include "platform/TextFile.h"
+#include "platform/ilbm/IlbmHandler.h"
 
 #include <QImageReader>
 
@@ -51,6 +52,7 @@ std::shared_ptr<const Picture> HeadlessPlatform::load(const QString &path)
 {
     if (!TextFile::isRegularFile(path))
         return nullptr;
+    ilbm::registerIlbmFormat();
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (reader.read().isNull())

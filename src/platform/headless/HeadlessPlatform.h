@@ -6,7 +6,7 @@
 //   cancelled. The printer dialog answers with the default printer, which
 //   records each printed text.
 // - Files are the real file system's (LocalFileSystem); pictures decode with
-//   QImageReader, which needs no display.
+//   QImageReader (Amiga IFF pictures included), which needs no display.
 // - The program's folder is whatever the owner sets; ending the program only
 //   records that it ended.
 #pragma once

@@ -1,6 +1,7 @@
 #include "platform/qt/QtPicture.h"
 
 #include "platform/TextFile.h"
+#include "platform/ilbm/IlbmHandler.h"
 
 #include <QImageReader>
 
@@ -10,6 +11,7 @@ std::shared_ptr<const Picture> loadPicture(const QString &path)
 {
     if (!TextFile::isRegularFile(path))
         return nullptr;
+    ilbm::registerIlbmFormat();
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);

@@ -1,0 +1,90 @@
+#include "platform/ilbm/IlbmHandler.h"
+
+#include "platform/ilbm/IlbmReader.h"
+
+#include <QIODevice>
+#include <QtPlugin>
+
+namespace glimmet::ilbm {
+
+namespace {
+
+bool isIlbmFormat(const QByteArray &format)
+{
+    const QByteArray f = format.toLower();
+    return f == "ilbm" || f == "iff" || f == "lbm";
+}
+
+quint32 formLength(const QByteArray &head)
+{
+    const auto *p = reinterpret_cast<const uchar *>(head.constData());
+    return (quint32(p[4]) << 24) | (quint32(p[5]) << 16) | (quint32(p[6]) << 8) | quint32(p[7]);
+}
+
+} // namespace
+
+bool IlbmHandler::canRead(QIODevice *device)
+{
+    return device && device->isReadable() && isIlbm(device->peek(12));
+}
+
+bool IlbmHandler::canRead() const
+{
+    if (!canRead(device()))
+        return false;
+    setFormat("ilbm");
+    return true;
+}
+
+bool IlbmHandler::read(QImage *image)
+{
+    QIODevice *d = device();
+    if (!canRead(d))
+        return false;
+    // The FORM's own length says how much to read; a FORM too long to be a
+    // picture this reader decodes is not read at all.
+    const qint64 total = 8 + qint64(formLength(d->peek(12)));
+    if (total > kMaxFileBytes)
+        return false;
+    const QByteArray bytes = d->read(total);
+    IlbmImage decoded = decodeIlbm(bytes);
+    if (decoded.fault != IlbmFault::None)
+        return false;
+    *image = std::move(decoded.image);
+    return true;
+}
+
+QImageIOPlugin::Capabilities IlbmPlugin::capabilities(QIODevice *device, const QByteArray &format) const
+{
+    if (isIlbmFormat(format))
+        return CanRead;
+    if (!format.isEmpty())
+        return {};
+    return IlbmHandler::canRead(device) ? Capabilities(CanRead) : Capabilities();
+}
+
+QImageIOHandler *IlbmPlugin::create(QIODevice *device, const QByteArray &format) const
+{
+    auto *handler = new IlbmHandler;
+    handler->setDevice(device);
+    handler->setFormat(format.isEmpty() ? QByteArray("ilbm") : format);
+    return handler;
+}
+
+} // namespace glimmet::ilbm
+
+#include "moc_IlbmHandler.cpp"
+
+// The plugin's entry, made by moc because this library is built with
+// QT_STATICPLUGIN; registered by hand so that no unreferenced object file
+// has to carry a Q_IMPORT_PLUGIN.
+extern const QStaticPlugin qt_static_plugin_IlbmPlugin();
+
+void glimmet::ilbm::registerIlbmFormat()
+{
+    static const bool registered = [] {
+        qRegisterStaticPluginFunction(qt_static_plugin_IlbmPlugin());
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
