@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace glimmet;
 
 namespace {
@@ -65,6 +67,42 @@ TEST_F(IlbmLoader, ReadsFromTheDevicePositionAndStopsAtTheFormEnd)
     reader.setDecideFormatFromContent(true);
     EXPECT_FALSE(reader.read().isNull());
     EXPECT_EQ(buffer.pos(), 4 + samplePicture().size());
+}
+
+// A device without a size, as a pipe: read piece by piece up to the FORM's
+// end, and a FORM cut short does not load.
+class Pipe : public QIODevice {
+public:
+    explicit Pipe(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>(maxSize, bytes_.size() - at_);
+        std::copy_n(bytes_.constData() + at_, n, data);
+        at_ += n;
+        return n > 0 ? n : -1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 at_ = 0;
+};
+
+TEST_F(IlbmLoader, ReadsASequentialDevice)
+{
+    const QByteArray good = samplePicture();
+    for (const bool whole : {true, false}) {
+        Pipe device(whole ? good + QByteArray("more") : good.left(good.size() - 1));
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        ilbm::IlbmHandler handler;
+        handler.setDevice(&device);
+        QImage image;
+        EXPECT_EQ(handler.read(&image), whole);
+        EXPECT_EQ(image.isNull(), !whole);
+    }
 }
 
 TEST_F(IlbmLoader, ADamagedPictureDoesNotLoad)

@@ -5,6 +5,8 @@
 #include <QIODevice>
 #include <QtPlugin>
 
+#include <algorithm>
+
 namespace glimmet::ilbm {
 
 namespace {
@@ -46,7 +48,17 @@ bool IlbmHandler::read(QImage *image)
     const qint64 total = 8 + qint64(formLength(d->peek(12)));
     if (total > kMaxFileBytes)
         return false;
-    const QByteArray bytes = d->read(total);
+    // A file shorter than its FORM is truncated: refused before any of it
+    // is read, and a FORM's claim never sizes a buffer by itself.
+    if (!d->isSequential() && total > d->size() - d->pos())
+        return false;
+    QByteArray bytes;
+    while (bytes.size() < total) {
+        const QByteArray piece = d->read(std::min<qint64>(total - bytes.size(), qint64(1) << 20));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     IlbmImage decoded = decodeIlbm(bytes);
     if (decoded.fault != IlbmFault::None)
         return false;

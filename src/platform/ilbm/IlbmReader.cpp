@@ -1,5 +1,6 @@
 #include "platform/ilbm/IlbmReader.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
