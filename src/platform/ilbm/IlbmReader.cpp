@@ -48,6 +48,7 @@ struct Chunks {
     QByteArrayView cmap;
     bool haveCmap = false;
     quint32 camg = 0;
+    bool haveCamg = false;
     QByteArrayView body;
     bool haveBody = false;
 };
@@ -96,8 +97,9 @@ IlbmFault readChunks(QByteArrayView file, Chunks &out)
         } else if (hasId(chunk, "CMAP") && !out.haveCmap) {
             out.cmap = view;
             out.haveCmap = true;
-        } else if (hasId(chunk, "CAMG") && length >= 4) {
+        } else if (hasId(chunk, "CAMG") && length >= 4 && !out.haveCamg) {
             out.camg = be32(content);
+            out.haveCamg = true;
         } else if (hasId(chunk, "BODY") && !out.haveBody) {
             out.body = view;
             out.haveBody = true;
