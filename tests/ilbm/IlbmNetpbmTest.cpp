@@ -28,14 +28,15 @@ struct Ppm {
 };
 
 // A binary PPM (P6) with at most `colours` colours (all of them when 0),
-// drawn at random from a fixed seed.
-QByteArray makePpm(int colours, unsigned seed)
+// drawn at random from a fixed seed; with `fourBit`, every value's low
+// nibble is zero, as in an old 4-bit colour map.
+QByteArray makePpm(int colours, unsigned seed, bool fourBit)
 {
     std::mt19937 random(seed);
     const auto colour = [&] {
         QByteArray c(3, '\0');
         for (char &v : c)
-            v = char(random() & 0xff);
+            v = char(random() & (fourBit ? 0xf0 : 0xff));
         return c;
     };
     std::vector<QByteArray> palette;
@@ -102,6 +103,9 @@ struct NetpbmLayout {
     int colours;         // of the PPM; 0: every pixel its own
     int planes;          // BMHD planes of the file ppmtoilbm writes
     bool ham;
+    // An old 4-bit colour map: the BMHD's 8-bit flag is cleared in the file,
+    // and ilbmtoppm is told to widen the map (-adjustcolors).
+    bool fourBit = false;
 };
 
 std::vector<NetpbmLayout> layouts()
@@ -113,6 +117,7 @@ std::vector<NetpbmLayout> layouts()
     list.push_back({"HAM6", {"-ham6"}, 0, 6, true});
     list.push_back({"HAM8", {"-ham8"}, 0, 8, true});
     list.push_back({"24-bit", {"-24if"}, 0, 24, false});
+    list.push_back({"old 4-bit colour map", {"-fp", "4"}, 16, 4, false, true});
     return list;
 }
 
@@ -137,11 +142,14 @@ TEST_F(IlbmNetpbm, DecodesEveryLayoutAsIlbmtoppmDoes)
         for (const bool packed : {true, false}) {
             SCOPED_TRACE(testing::Message() << layout.name << " " << layout.options.join(' ').toStdString()
                                             << (packed ? " ByteRun1" : " -nocompress"));
-            const QString ppmPath = scratch.write(QStringLiteral("in.ppm"), makePpm(layout.colours, seed++));
+            const QString ppmPath = scratch.write(QStringLiteral("in.ppm"), makePpm(layout.colours, seed++, layout.fourBit));
             QStringList options = layout.options;
             options << (packed ? QStringLiteral("-compress") : QStringLiteral("-nocompress"));
-            const QByteArray ilbm = run(toIlbm, options, ppmPath);
+            QByteArray ilbm = run(toIlbm, options, ppmPath);
             ASSERT_FALSE(ilbm.isEmpty()) << "ppmtoilbm failed";
+            ASSERT_EQ(ilbm.mid(12, 4), QByteArray("BMHD"));
+            if (layout.fourBit)
+                ilbm[31] = char(uchar(ilbm[31]) & ~0x80);
             // The file is of the layout the case names (BMHD planes and
             // compression, CAMG's HAM flag).
             ASSERT_GE(ilbm.size(), 40);
@@ -149,7 +157,8 @@ TEST_F(IlbmNetpbm, DecodesEveryLayoutAsIlbmtoppmDoes)
             EXPECT_EQ(int(uchar(ilbm[30])), packed ? 1 : 0);
             EXPECT_EQ(ilbm.contains("CAMG"), layout.ham);
             const QString ilbmPath = scratch.write(QStringLiteral("out.iff"), ilbm);
-            const Ppm reference = parsePpm(run(toPpm, {}, ilbmPath));
+            const QStringList readOptions = layout.fourBit ? QStringList{QStringLiteral("-adjustcolors")} : QStringList{};
+            const Ppm reference = parsePpm(run(toPpm, readOptions, ilbmPath));
             ASSERT_EQ(reference.width, kWidth) << "ilbmtoppm failed";
 
             const IlbmImage decoded = decodeIlbm(ilbm);
