@@ -7,7 +7,7 @@
 //   and of the header's size;
 // - QImageReader gives the very same image.
 // Any crash, sanitizer report or broken check is a finding.
-#include "platform/ilbm/IlbmHandler.h"
+#include "platform/ilbm/IlbmPlugin.h"
 #include "platform/ilbm/IlbmReader.h"
 
 #include <QBuffer>

@@ -4,6 +4,7 @@
 #include "IffWriter.h"
 
 #include "platform/ilbm/IlbmHandler.h"
+#include "platform/ilbm/IlbmPlugin.h"
 #include "platform/ilbm/IlbmReader.h"
 #include "support/Viewer.h"
 

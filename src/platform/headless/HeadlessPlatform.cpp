@@ -1,7 +1,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include "platform/TextFile.h"
-#include "platform/ilbm/IlbmHandler.h"
+#include "platform/ilbm/IlbmPlugin.h"
 
 #include <QImageReader>
 
