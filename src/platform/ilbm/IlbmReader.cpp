@@ -274,6 +274,8 @@ QRgb paletteColour(const std::vector<QRgb> &palette, quint32 index)
     return index < palette.size() ? palette[index] : qRgb(0, 0, 0);
 }
 
+// Turns the BODY data of one pixel row into colours, by the picture's mode,
+// with its colour map (Extra Half-Brite's 64 colours made from the first 32).
 class RowDecoder {
 public:
     RowDecoder(const Chunks &c, const Layout &layout)
