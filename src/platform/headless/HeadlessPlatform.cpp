@@ -2,6 +2,7 @@
 
 #include "platform/NativePath.h"
 #include "platform/TextFile.h"
+#include "platform/ilbm/IlbmPlugin.h"
 
 #include <QImageReader>
 
@@ -62,6 +63,7 @@ std::shared_ptr<const Picture> HeadlessPlatform::load(const QString &path)
 {
     if (!TextFile::isRegularFile(path))
         return nullptr;
+    ilbm::registerIlbmFormat();
     const std::unique_ptr<QFile> file = NativePath::openFile(path);
     if (!file)
         return nullptr;

@@ -9,7 +9,7 @@
 //   records each printed text.
 // - Files are the real file system's (LocalFileSystem for guides,
 //   LocalFileStore for documents and placement files); pictures decode with
-//   QImageReader, which needs no display.
+//   QImageReader (Amiga IFF pictures included), which needs no display.
 // - The program's folder is whatever the owner sets; ending the program only
 //   records that it ended.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include "platform/NativePath.h"
 #include "platform/TextFile.h"
+#include "platform/ilbm/IlbmPlugin.h"
 
 #include <QImageReader>
 
@@ -11,6 +12,7 @@ std::shared_ptr<const Picture> loadPicture(const QString &path)
 {
     if (!TextFile::isRegularFile(path))
         return nullptr;
+    ilbm::registerIlbmFormat();
     const std::unique_ptr<QFile> file = NativePath::openFile(path);
     if (!file)
         return nullptr;

@@ -23,8 +23,9 @@ private:
     bool animated_;
 };
 
-// Reads JPG, GIF, BMP and cursor (.cur) files through QImageReader; the
-// format is told by the content. Null for anything that is not a regular
+// Reads JPG, GIF, BMP, cursor (.cur) and Amiga IFF ILBM/PBM files, and the
+// other formats of Qt's image plugins, through QImageReader; the format is
+// told by the content. Null for anything that is not a regular
 // file or does not decode.
 std::shared_ptr<const Picture> loadPicture(const QString &path);
 
