@@ -55,6 +55,8 @@ public:
     // the block holding pos to the end of the one holding pos + removed);
     // they get their base rows. The blocks before them keep their rows, the
     // blocks after them keep theirs and move by added - removed code units.
+    // The lines are then those rebuild() would find; a long line's pieces
+    // may end elsewhere, as only the touched ones are cut anew.
     Change reindex(qsizetype pos, qsizetype removed, qsizetype added);
 
     int blockCount() const { return int(starts_.size()); }
