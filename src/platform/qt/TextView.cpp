@@ -27,10 +27,6 @@
 #include <algorithm>
 #include <cmath>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace glimmet::qt {
 
 namespace {
@@ -46,47 +42,6 @@ constexpr int kGapDelayMs = 40;
 
 // Laid-out blocks kept; past this the cache starts afresh.
 constexpr int kCacheLimit = 1500;
-
-// Where a long line's piece that starts at `from` ends: after a blank in
-// the last stretch before from + kPiece when there is one, else at a
-// character boundary there, never inside a surrogate pair or before a
-// combining mark.
-qsizetype pieceEnd(QStringView s, qsizetype from, qsizetype lineEnd)
-{
-    qsizetype cut = std::min(from + TextView::kPiece, lineEnd);
-    if (cut >= lineEnd)
-        return lineEnd;
-    for (qsizetype i = cut; i > cut - 512 && i > from + 1; --i) {
-        if (s[i - 1] == QLatin1Char(' '))
-            return i;
-    }
-    while (cut > from + 1 && (s[cut].isLowSurrogate() || s[cut].isMark()))
-        --cut;
-    return cut;
-}
-
-// The position of the first line feed in s at or after from, or -1: eight
-// code units at a time where the processor has SSE2 (every x86-64 has).
-qsizetype findLineFeed(QStringView s, qsizetype from)
-{
-    const char16_t *d = s.utf16();
-    const qsizetype n = s.size();
-    qsizetype i = from;
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi16(10);
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, lf));
-        if (mask)
-            return i + qCountTrailingZeroBits(unsigned(mask)) / 2;
-    }
-#endif
-    for (; i < n; ++i) {
-        if (d[i] == u'\n')
-            return i;
-    }
-    return -1;
-}
 
 bool hasBoldStyle(const QFont &f)
 {
@@ -149,18 +104,12 @@ void TextView::modelChanged(unsigned flags)
 void TextView::rebuildIndex()
 {
     generation_ = model_.textGeneration();
-    undo_.clear();
-    redo_.clear();
-    typingOpen_ = false;
+    history_.clear();
     preedit_.clear();
-    starts_.clear();
-    hasPieces_ = false;
-    starts_.reserve(size_t(model_.length() / 48 + 1));
-    // A text just set has no edit gap: the whole string costs nothing.
-    splitInto(model_.text(), 0, true, starts_);
+    index_.rebuild(); // the rows too
     anchor_ = caret_ = 0;
     topBlock_ = topSub_ = 0;
-    relayoutAll();
+    forgetLayouts();
 }
 
 void TextView::applyFont()
@@ -198,169 +147,22 @@ void TextView::applyMargin()
 
 // --- The index ---
 
-// Pushes the start of every block of `s` (whose first unit is at `base`):
-// its first, one after every line feed (after the last one only when
-// `toEnd`, the text's end, where a line feed starts an empty last line),
-// and the pieces of its long lines.
-void TextView::splitInto(QStringView s, qsizetype base, bool toEnd, std::vector<int> &out) const
-{
-    const qsizetype n = s.size();
-    out.push_back(int(base));
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype lf = findLineFeed(s, from);
-        const qsizetype lineEnd = lf < 0 ? n : lf;
-        while (lineEnd - from > kLongLine) {
-            from = pieceEnd(s, from, lineEnd);
-            out.push_back(int(base + from));
-            hasPieces_ = true;
-        }
-        if (lf < 0)
-            return;
-        from = lf + 1;
-        if (from < n || toEnd)
-            out.push_back(int(base + from));
-        if (from >= n)
-            return;
-    }
-}
-
-qsizetype TextView::blockLimit(int b) const
-{
-    return b + 1 < blockCount() ? blockStart(b + 1) : model_.length();
-}
-
-qsizetype TextView::blockEnd(int b) const
-{
-    const qsizetype limit = blockLimit(b);
-    return (limit > blockStart(b) && model_.charAt(limit - 1) == QLatin1Char('\n')) ? limit - 1 : limit;
-}
-
-bool TextView::isContinuation(int b) const
-{
-    return b > 0 && model_.charAt(blockStart(b) - 1) != QLatin1Char('\n');
-}
-
-int TextView::lineHead(int b) const
-{
-    while (isContinuation(b))
-        --b;
-    return b;
-}
-
-int TextView::blockAt(qsizetype pos) const
-{
-    const auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
-    return std::max(0, int(it - starts_.begin()) - 1);
-}
-
-// Rows before a block is laid out: one, or none for a piece that stands
-// beside the one before it on an unwrapped line.
-int TextView::baseRows(int b) const
-{
-    return (!wrap_ && isContinuation(b)) ? 0 : 1;
-}
-
-void TextView::resetRows()
-{
-    const int n = blockCount();
-    rows_.assign(size_t(n), 1);
-    // Every block one row: node i of the tree sums the (i & -i) blocks it covers.
-    tree_.resize(size_t(n) + 1);
-    tree_[0] = 0;
-    for (int i = 1; i <= n; ++i)
-        tree_[size_t(i)] = i & -i;
-    if (!wrap_ && hasPieces_) {
-        for (int b = 1; b < n; ++b) {
-            if (isContinuation(b))
-                setRows(b, 0);
-        }
-    }
-}
-
-void TextView::setRows(int b, int rows)
-{
-    const int delta = rows - rows_[size_t(b)];
-    if (delta == 0)
-        return;
-    rows_[size_t(b)] = rows;
-    const int n = blockCount();
-    for (int i = b + 1; i <= n; i += i & -i)
-        tree_[size_t(i)] += delta;
-}
-
-int TextView::rowsBefore(int b) const
-{
-    int sum = 0;
-    for (int i = b; i > 0; i -= i & -i)
-        sum += tree_[size_t(i)];
-    return sum;
-}
-
-// The block that holds row `row` (the last block past the end).
-int TextView::blockAtRow(int row) const
-{
-    const int n = blockCount();
-    int pos = 0;
-    int step = 1;
-    while (step * 2 <= n)
-        step *= 2;
-    for (; step > 0; step /= 2) {
-        if (pos + step <= n && tree_[size_t(pos + step)] <= row) {
-            pos += step;
-            row -= tree_[size_t(pos)];
-        }
-    }
-    return std::min(pos, n - 1);
-}
-
-// Mends the index after the model's text changed at `pos`: `removed` code
-// units became `added`. Only the blocks the edit touched are split anew;
-// the starts after them move by the difference.
+// The index and the laid-out blocks follow an edit of the model's text at
+// `pos`: `removed` code units became `added`.
 void TextView::reindex(qsizetype pos, qsizetype removed, qsizetype added)
 {
-    const int b0 = blockAt(pos);
-    const int b1 = blockAt(pos + removed);
-    const int n = blockCount();
-    const qsizetype delta = added - removed;
-    const qsizetype oldLimit = b1 + 1 < n ? blockStart(b1 + 1) : model_.length() - delta;
-    const qsizetype from = blockStart(b0);
-    const QString seg = model_.textMid(from, oldLimit + delta - from);
-    std::vector<int> fresh;
-    splitInto(seg, from, b1 + 1 >= n, fresh);
-    for (size_t i = size_t(b1) + 1; i < starts_.size(); ++i)
-        starts_[i] += int(delta);
-    const int removedBlocks = b1 - b0 + 1;
-    const int addedBlocks = int(fresh.size());
-    if (addedBlocks == removedBlocks) {
-        std::copy(fresh.begin(), fresh.end(), starts_.begin() + b0);
-        for (int b = b0; b <= b1; ++b) {
+    const TextBlockIndex::Change c = index_.reindex(pos, removed, added);
+    if (c.added == c.removed) {
+        for (int b = c.first; b < c.first + c.removed; ++b)
             cache_.erase(b);
-            setRows(b, baseRows(b));
-        }
         return;
     }
-    starts_.erase(starts_.begin() + b0, starts_.begin() + b1 + 1);
-    starts_.insert(starts_.begin() + b0, fresh.begin(), fresh.end());
-    // Blocks moved: their rows keep, the new ones start from their base.
-    rows_.erase(rows_.begin() + b0, rows_.begin() + b1 + 1);
-    rows_.insert(rows_.begin() + b0, size_t(addedBlocks), 1);
-    for (int i = 0; i < addedBlocks; ++i)
-        rows_[size_t(b0 + i)] = baseRows(b0 + i);
-    const int m = blockCount();
-    tree_.assign(size_t(m) + 1, 0);
-    for (int i = 1; i <= m; ++i) {
-        tree_[size_t(i)] += rows_[size_t(i - 1)];
-        const int j = i + (i & -i);
-        if (j <= m)
-            tree_[size_t(j)] += tree_[size_t(i)];
-    }
     cache_.clear();
-    if (topBlock_ > b1)
-        topBlock_ += addedBlocks - removedBlocks;
-    else if (topBlock_ >= b0)
-        topBlock_ = b0, topSub_ = 0;
-    topBlock_ = std::clamp(topBlock_, 0, m - 1);
+    if (topBlock_ >= c.first + c.removed)
+        topBlock_ += c.added - c.removed;
+    else if (topBlock_ >= c.first)
+        topBlock_ = c.first, topSub_ = 0;
+    topBlock_ = std::clamp(topBlock_, 0, blockCount() - 1);
 }
 
 // --- Layout ---
@@ -374,11 +176,16 @@ int TextView::wrapWidth() const
 
 void TextView::relayoutAll()
 {
+    index_.resetRows(wrap_);
+    forgetLayouts();
+}
+
+void TextView::forgetLayouts()
+{
     laidWidth_ = wrapWidth();
     cache_.clear();
     maxWidth_ = 0;
-    resetRows();
-    topBlock_ = std::clamp(lineHead(std::min(topBlock_, blockCount() - 1)), 0, blockCount() - 1);
+    topBlock_ = std::clamp(index_.lineHead(std::min(topBlock_, blockCount() - 1)), 0, blockCount() - 1);
     topSub_ = 0;
     updateScrollBars();
     viewport()->update();
@@ -386,7 +193,7 @@ void TextView::relayoutAll()
 
 QString TextView::shownBlock(int b) const
 {
-    const QString s = model_.textMid(blockStart(b), blockEnd(b) - blockStart(b));
+    const QString s = model_.textMid(index_.blockStart(b), index_.blockEnd(b) - index_.blockStart(b));
     return dos_ ? toDosGlyphs(s) : s;
 }
 
@@ -406,43 +213,69 @@ QTextLayout *TextView::layoutOf(int b)
     option.setWrapMode(wrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
-    const qsizetype bs = blockStart(b);
-    if (!preedit_.isEmpty() && caret_ >= bs && caret_ <= blockEnd(b) && blockAt(caret_) == b) {
-        layout->setPreeditArea(int(caret_ - bs), preedit_);
-        QList<QTextLayout::FormatRange> formats;
-        for (const QInputMethodEvent::Attribute &a : preeditAttributes_) {
-            if (a.type != QInputMethodEvent::TextFormat)
-                continue;
-            QTextLayout::FormatRange r;
-            r.start = int(caret_ - bs) + a.start;
-            r.length = a.length;
-            r.format = a.value.value<QTextFormat>().toCharFormat();
-            formats.append(r);
-        }
-        layout->setFormats(formats);
+    showPreedit(*layout, b);
+    const int lines = breakLines(*layout);
+    Laid laid;
+    laid.width = layout->maximumWidth();
+    noteLaidOut(b, lines, laid.width);
+    if (cache_.size() >= size_t(kCacheLimit))
+        cache_.clear();
+    laid.layout = std::move(layout);
+    return cache_.emplace(b, std::move(laid)).first->second.layout.get();
+}
+
+// An input method's preedit, with its formats, at the caret when the caret
+// stands in block b.
+void TextView::showPreedit(QTextLayout &layout, int b) const
+{
+    const qsizetype bs = index_.blockStart(b);
+    if (preedit_.isEmpty() || caret_ < bs || caret_ > index_.blockEnd(b) || index_.blockAt(caret_) != b)
+        return;
+    layout.setPreeditArea(int(caret_ - bs), preedit_);
+    QList<QTextLayout::FormatRange> formats;
+    for (const QInputMethodEvent::Attribute &a : preeditAttributes_) {
+        if (a.type != QInputMethodEvent::TextFormat)
+            continue;
+        QTextLayout::FormatRange r;
+        r.start = int(caret_ - bs) + a.start;
+        r.length = a.length;
+        r.format = a.value.value<QTextFormat>().toCharFormat();
+        formats.append(r);
     }
+    layout.setFormats(formats);
+}
+
+// Lays out the lines of `layout` at the wrap width, one row apart; returns
+// how many there are.
+int TextView::breakLines(QTextLayout &layout) const
+{
     const qreal width = wrap_ ? std::max(1, wrapWidth() - 2 * kPad) : 1e7;
-    layout->beginLayout();
+    layout.beginLayout();
     int lines = 0;
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         line.setPosition(QPointF(0, lines * rowHeight_));
         ++lines;
     }
-    layout->endLayout();
-    Laid laid;
-    laid.width = layout->maximumWidth();
+    layout.endLayout();
+    return lines;
+}
+
+// Block b was laid out in `lines` lines, the widest `width` pixels wide:
+// wrapped, its rows count them; unwrapped, the text's width takes it in.
+void TextView::noteLaidOut(int b, int lines, qreal width)
+{
     if (wrap_) {
-        setRows(b, std::max(1, lines));
+        index_.setRows(b, std::max(1, lines));
     } else {
         // A long line counts as wide as its pieces stand, at the average advance.
-        const bool piece = isContinuation(b) || (b + 1 < blockCount() && isContinuation(b + 1));
-        qreal w = laid.width;
+        const bool piece = index_.isContinuation(b) || (b + 1 < blockCount() && index_.isContinuation(b + 1));
+        qreal w = width;
         if (piece) {
             int last = b;
-            while (last + 1 < blockCount() && isContinuation(last + 1))
+            while (last + 1 < blockCount() && index_.isContinuation(last + 1))
                 ++last;
-            w = (blockEnd(last) - blockStart(lineHead(b))) * advance_ + laid.width;
+            w = (index_.blockEnd(last) - index_.blockStart(index_.lineHead(b))) * advance_ + width;
         }
         maxWidth_ = std::max(maxWidth_, w);
     }
@@ -455,40 +288,36 @@ QTextLayout *TextView::layoutOf(int b)
             updateScrollBars();
         });
     }
-    if (cache_.size() >= size_t(kCacheLimit))
-        cache_.clear();
-    laid.layout = std::move(layout);
-    return cache_.emplace(b, std::move(laid)).first->second.layout.get();
 }
 
 // How far right a piece of an unwrapped long line stands from its line's start.
 qreal TextView::pieceX(int b) const
 {
-    if (wrap_ || !isContinuation(b))
+    if (wrap_ || !index_.isContinuation(b))
         return 0;
-    return (blockStart(b) - blockStart(lineHead(b))) * advance_;
+    return (index_.blockStart(b) - index_.blockStart(index_.lineHead(b))) * advance_;
 }
 
 int TextView::rowOfPosition(qsizetype pos)
 {
-    const int b = blockAt(pos);
+    const int b = index_.blockAt(pos);
     if (!wrap_)
-        return rowsBefore(lineHead(b));
+        return index_.rowsBefore(index_.lineHead(b));
     QTextLayout *l = layoutOf(b);
-    const QTextLine line = l->lineForTextPosition(int(pos - blockStart(b)));
-    return rowsBefore(b) + (line.isValid() ? line.lineNumber() : l->lineCount() - 1);
+    const QTextLine line = l->lineForTextPosition(int(pos - index_.blockStart(b)));
+    return index_.rowsBefore(b) + (line.isValid() ? line.lineNumber() : l->lineCount() - 1);
 }
 
 QPoint TextView::pointOf(qsizetype pos)
 {
-    const int b = blockAt(pos);
+    const int b = index_.blockAt(pos);
     QTextLayout *l = layoutOf(b);
-    const int local = int(pos - blockStart(b));
+    const int local = int(pos - index_.blockStart(b));
     QTextLine line = l->lineForTextPosition(local);
     if (!line.isValid())
         line = l->lineAt(std::max(0, l->lineCount() - 1));
     const qreal x = pieceX(b) + (line.isValid() ? line.cursorToX(local) : 0);
-    const int top = rowsBefore(topBlock_) + topSub_;
+    const int top = index_.rowsBefore(topBlock_) + topSub_;
     return QPoint(kPad - horizontalScrollBar()->value() + int(std::lround(x)),
                   (rowOfPosition(pos) - top) * rowHeight_);
 }
@@ -497,7 +326,7 @@ QPoint TextView::pointOf(qsizetype pos)
 // the text's left edge, row counted from the text's top.
 qsizetype TextView::positionAt(QPoint p)
 {
-    const int top = rowsBefore(topBlock_) + topSub_;
+    const int top = index_.rowsBefore(topBlock_) + topSub_;
     const int rowOffset = p.y() >= 0 ? p.y() / rowHeight_ : -1 - (-p.y() - 1) / rowHeight_;
     const int row = top + rowOffset;
     const qreal x = p.x() - kPad + horizontalScrollBar()->value();
@@ -505,19 +334,20 @@ qsizetype TextView::positionAt(QPoint p)
         return 0;
     if (row >= rowCount())
         return model_.length();
-    int b = blockAtRow(row);
+    int b = index_.blockAtRow(row);
     if (!wrap_) {
         // The piece of the line under x.
-        const qsizetype head = blockStart(b);
-        while (b + 1 < blockCount() && isContinuation(b + 1) && (blockStart(b + 1) - head) * advance_ <= x)
+        const qsizetype head = index_.blockStart(b);
+        while (b + 1 < blockCount() && index_.isContinuation(b + 1)
+               && (index_.blockStart(b + 1) - head) * advance_ <= x)
             ++b;
         const QTextLine line = layoutOf(b)->lineAt(0);
-        return blockStart(b) + line.xToCursor(x - pieceX(b));
+        return index_.blockStart(b) + line.xToCursor(x - pieceX(b));
     }
-    const int sub = row - rowsBefore(b);
+    const int sub = row - index_.rowsBefore(b);
     QTextLayout *l = layoutOf(b);
     const QTextLine line = l->lineAt(std::clamp(sub, 0, l->lineCount() - 1));
-    return blockStart(b) + line.xToCursor(x);
+    return index_.blockStart(b) + line.xToCursor(x);
 }
 
 void TextView::updateScrollBars()
@@ -527,11 +357,11 @@ void TextView::updateScrollBars()
     QScrollBar *v = verticalScrollBar();
     v->setRange(0, std::max(0, rowCount() - visible));
     v->setPageStep(visible);
-    const int top = rowsBefore(topBlock_) + topSub_;
+    const int top = index_.rowsBefore(topBlock_) + topSub_;
     v->setValue(top);
     if (v->value() != top) {
-        topBlock_ = blockAtRow(v->value());
-        topSub_ = v->value() - rowsBefore(topBlock_);
+        topBlock_ = index_.blockAtRow(v->value());
+        topSub_ = v->value() - index_.rowsBefore(topBlock_);
     }
     QScrollBar *h = horizontalScrollBar();
     int wide = 0;
@@ -549,8 +379,8 @@ void TextView::scrollContentsBy(int, int)
 {
     if (!syncing_) {
         const int v = verticalScrollBar()->value();
-        topBlock_ = blockAtRow(v);
-        topSub_ = v - rowsBefore(topBlock_);
+        topBlock_ = index_.blockAtRow(v);
+        topSub_ = v - index_.rowsBefore(topBlock_);
     }
     viewport()->update();
 }
@@ -559,8 +389,8 @@ void TextView::scrollToRow(int row)
 {
     const int max = std::max(0, rowCount() - 1);
     row = std::clamp(row, 0, max);
-    topBlock_ = blockAtRow(row);
-    topSub_ = row - rowsBefore(topBlock_);
+    topBlock_ = index_.blockAtRow(row);
+    topSub_ = row - index_.rowsBefore(topBlock_);
     updateScrollBars();
     viewport()->update();
 }
@@ -571,16 +401,16 @@ void TextView::ensureCaretVisible()
         return;
     const int visible = std::max(1, viewport()->height() / rowHeight_);
     int row = rowOfPosition(caret_);
-    const int top = rowsBefore(topBlock_) + topSub_;
+    const int top = index_.rowsBefore(topBlock_) + topSub_;
     if (row < top) {
         scrollToRow(row);
     } else if (row >= top + visible) {
         if (wrap_) {
             // The rows just above the caret are laid out first, so that
             // the caret's row is the last one shown.
-            int b = blockAt(caret_);
+            int b = index_.blockAt(caret_);
             for (int seen = 0; b >= 0 && seen < visible; --b)
-                seen += (layoutOf(b), rows_[size_t(b)]);
+                seen += (layoutOf(b), index_.rows(b));
             row = rowOfPosition(caret_);
         }
         scrollToRow(row - visible + 1);
@@ -609,24 +439,24 @@ void TextView::paintEvent(QPaintEvent *)
     // line stand on their line's row, and only those in sight are drawn.
     int y = -topSub_ * rowHeight_;
     int lineY = y;
-    qsizetype head = blockStart(topBlock_);
+    qsizetype head = index_.blockStart(topBlock_);
     for (int b = topBlock_; b < blockCount(); ++b) {
-        const bool cont = !wrap_ && isContinuation(b);
+        const bool cont = !wrap_ && index_.isContinuation(b);
         if (!cont && y >= height)
             break;
-        const qsizetype bs = blockStart(b);
+        const qsizetype bs = index_.blockStart(b);
         qreal x = kPad - horizontalScrollBar()->value();
         if (!cont) {
             lineY = y;
             head = bs;
         } else {
             x += (bs - head) * advance_;
-            if (x > width || x + (blockEnd(b) - bs) * advance_ < -advance_ * 8)
+            if (x > width || x + (index_.blockEnd(b) - bs) * advance_ < -advance_ * 8)
                 continue;
         }
         drawBlock(p, b, QPointF(x, wrap_ ? y : lineY));
         if (!cont)
-            y += rows_[size_t(b)] * rowHeight_;
+            y += index_.rows(b) * rowHeight_;
     }
     p.end();
     if (maxWidth_ != oldWidth || rowCount() != oldRows)
@@ -638,8 +468,8 @@ void TextView::paintEvent(QPaintEvent *)
 void TextView::drawBlock(QPainter &p, int b, QPointF at)
 {
     QTextLayout *l = layoutOf(b);
-    const qsizetype bs = blockStart(b);
-    const qsizetype be = blockEnd(b);
+    const qsizetype bs = index_.blockStart(b);
+    const qsizetype be = index_.blockEnd(b);
     const qsizetype selFrom = std::min(anchor_, caret_);
     const qsizetype selTo = std::max(anchor_, caret_);
     QList<QTextLayout::FormatRange> selection;
@@ -651,7 +481,7 @@ void TextView::drawBlock(QPainter &p, int b, QPointF at)
         r.format.setForeground(palette().brush(QPalette::HighlightedText));
         // The preedit stands at the caret, which is an end of the selection.
         const int caretLocal = int(caret_ - bs);
-        if (!preedit_.isEmpty() && blockAt(caret_) == b && r.start >= caretLocal)
+        if (!preedit_.isEmpty() && index_.blockAt(caret_) == b && r.start >= caretLocal)
             r.start += int(preedit_.size());
         selection.append(r);
     }
@@ -661,7 +491,7 @@ void TextView::drawBlock(QPainter &p, int b, QPointF at)
             r.format.clearBackground();
         l->draw(&p, at + QPointF(1, 0), selection);
     }
-    if (hasFocus() && caretOn_ && blockAt(caret_) == b) {
+    if (hasFocus() && caretOn_ && index_.blockAt(caret_) == b) {
         int cursor = int(caret_ - bs);
         for (const QInputMethodEvent::Attribute &a : preeditAttributes_) {
             if (a.type == QInputMethodEvent::Cursor)
@@ -723,18 +553,18 @@ void TextView::takeSelectionFromModel()
     anchor_ = stop;
     caret_ = start;
     goalX_ = -1;
-    typingOpen_ = false;
+    history_.breakRun();
     ensureCaretVisible();
     viewport()->update();
 }
 
 qsizetype TextView::stepCaret(qsizetype pos, bool forward, QTextLayout::CursorMode mode)
 {
-    int b = blockAt(pos);
-    const qsizetype bs = blockStart(b);
+    int b = index_.blockAt(pos);
+    const qsizetype bs = index_.blockStart(b);
     const int local = int(pos - bs);
     if (forward) {
-        if (pos < blockEnd(b))
+        if (pos < index_.blockEnd(b))
             return bs + layoutOf(b)->nextCursorPosition(local, mode);
         return std::min(pos + 1, model_.length());
     }
@@ -745,31 +575,31 @@ qsizetype TextView::stepCaret(qsizetype pos, bool forward, QTextLayout::CursorMo
     if (model_.charAt(pos - 1) == QLatin1Char('\n'))
         return pos - 1;
     --b; // the piece before, on the same line
-    return blockStart(b) + layoutOf(b)->previousCursorPosition(int(pos - blockStart(b)), mode);
+    return index_.blockStart(b) + layoutOf(b)->previousCursorPosition(int(pos - index_.blockStart(b)), mode);
 }
 
 // The start or end of the row that holds pos.
 qsizetype TextView::rowEdge(qsizetype pos, bool end)
 {
-    int b = blockAt(pos);
+    int b = index_.blockAt(pos);
     if (!wrap_) {
         if (!end)
-            return blockStart(lineHead(b));
-        while (b + 1 < blockCount() && isContinuation(b + 1))
+            return index_.blockStart(index_.lineHead(b));
+        while (b + 1 < blockCount() && index_.isContinuation(b + 1))
             ++b;
-        return blockEnd(b);
+        return index_.blockEnd(b);
     }
     QTextLayout *l = layoutOf(b);
-    const QTextLine line = l->lineForTextPosition(int(pos - blockStart(b)));
+    const QTextLine line = l->lineForTextPosition(int(pos - index_.blockStart(b)));
     if (!line.isValid())
         return pos;
     if (!end)
-        return blockStart(b) + line.textStart();
-    qsizetype e = blockStart(b) + line.textStart() + line.textLength();
+        return index_.blockStart(b) + line.textStart();
+    qsizetype e = index_.blockStart(b) + line.textStart() + line.textLength();
     // A wrapped row ends before its breaking blank, so the caret stays on it.
-    if (line.lineNumber() < l->lineCount() - 1 && e > blockStart(b) + line.textStart())
+    if (line.lineNumber() < l->lineCount() - 1 && e > index_.blockStart(b) + line.textStart())
         --e;
-    return std::min(e, blockEnd(b));
+    return std::min(e, index_.blockEnd(b));
 }
 
 qsizetype TextView::verticalMove(qsizetype pos, int rows)
@@ -782,16 +612,16 @@ qsizetype TextView::verticalMove(qsizetype pos, int rows)
         return 0;
     if (target >= rowCount())
         return model_.length();
-    const int top = rowsBefore(topBlock_) + topSub_;
+    const int top = index_.rowsBefore(topBlock_) + topSub_;
     const QPoint p(int(goalX_) - horizontalScrollBar()->value(), (target - top) * rowHeight_);
     return positionAt(p);
 }
 
 void TextView::selectWordAt(qsizetype pos)
 {
-    const int b = blockAt(pos);
+    const int b = index_.blockAt(pos);
     const QString text = shownBlock(b);
-    const int local = int(pos - blockStart(b));
+    const int local = int(pos - index_.blockStart(b));
     QTextBoundaryFinder f(QTextBoundaryFinder::Word, text);
     f.setPosition(local);
     qsizetype from = (f.boundaryReasons() & QTextBoundaryFinder::StartOfItem) ? local : f.toPreviousBoundary();
@@ -801,8 +631,8 @@ void TextView::selectWordAt(qsizetype pos)
         from = 0;
     if (to < 0)
         to = text.size();
-    anchor_ = blockStart(b) + from;
-    setCaret(blockStart(b) + to, Move::Extend);
+    anchor_ = index_.blockStart(b) + from;
+    setCaret(index_.blockStart(b) + to, Move::Extend);
 }
 
 QString TextView::selectedShownText() const
@@ -815,16 +645,9 @@ QString TextView::selectedShownText() const
 
 void TextView::replace(qsizetype pos, qsizetype removed, const QString &inserted, bool typing)
 {
-    Edit e{pos, model_.textMid(pos, removed), inserted, anchor_, caret_};
+    EditHistory::Edit e{pos, model_.textMid(pos, removed), inserted, anchor_, caret_};
     applyEdit(pos, e.removed, inserted);
-    if (typing && typingOpen_ && !undo_.empty() && e.removed.isEmpty()
-        && undo_.back().pos + undo_.back().inserted.size() == pos) {
-        undo_.back().inserted += inserted;
-    } else {
-        undo_.push_back(std::move(e));
-    }
-    typingOpen_ = typing;
-    redo_.clear();
+    history_.record(std::move(e), typing);
     goalX_ = -1;
     setCaret(pos + inserted.size(), Move::Keep);
 }
@@ -864,27 +687,21 @@ void TextView::removeSelectionOr(qsizetype from, qsizetype to)
 
 void TextView::undo()
 {
-    if (undo_.empty())
+    const std::optional<EditHistory::Edit> e = history_.undo();
+    if (!e)
         return;
-    Edit e = std::move(undo_.back());
-    undo_.pop_back();
-    applyEdit(e.pos, e.inserted, e.removed);
-    anchor_ = e.anchorBefore;
-    setCaret(e.caretBefore, Move::Extend);
-    redo_.push_back(std::move(e));
-    typingOpen_ = false;
+    applyEdit(e->pos, e->inserted, e->removed);
+    anchor_ = e->anchorBefore;
+    setCaret(e->caretBefore, Move::Extend);
 }
 
 void TextView::redo()
 {
-    if (redo_.empty())
+    const std::optional<EditHistory::Edit> e = history_.redo();
+    if (!e)
         return;
-    Edit e = std::move(redo_.back());
-    redo_.pop_back();
-    applyEdit(e.pos, e.removed, e.inserted);
-    setCaret(e.pos + e.inserted.size(), Move::Keep);
-    undo_.push_back(std::move(e));
-    typingOpen_ = false;
+    applyEdit(e->pos, e->removed, e->inserted);
+    setCaret(e->pos + e->inserted.size(), Move::Keep);
 }
 
 bool TextView::handleMoveKey(QKeyEvent *e)
@@ -892,60 +709,65 @@ bool TextView::handleMoveKey(QKeyEvent *e)
     struct Binding {
         QKeySequence::StandardKey move;
         QKeySequence::StandardKey select;
-        int what;
+        CaretKey what;
     };
-    enum { Left, Right, WordLeft, WordRight, Up, Down, Home, End, Top, Bottom, PageUp, PageDown };
+    using K = CaretKey;
     static const Binding bindings[] = {
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Left},
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Right},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, WordLeft},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, WordRight},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Up},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Down},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Home},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, End},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Top},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Bottom},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, PageUp},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, PageDown},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, K::Left},
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, K::Right},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, K::WordLeft},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, K::WordRight},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, K::Up},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, K::Down},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, K::Home},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, K::End},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, K::Top},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, K::Bottom},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, K::PageUp},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, K::PageDown},
     };
     for (const Binding &bd : bindings) {
         const bool extend = e->matches(bd.select);
         if (!extend && !e->matches(bd.move))
             continue;
-        const int visible = std::max(1, viewport()->height() / rowHeight_);
-        qsizetype to = caret_;
-        switch (bd.what) {
-        case Left:
-        case Right:
-            if (!extend && anchor_ != caret_)
-                to = bd.what == Left ? std::min(anchor_, caret_) : std::max(anchor_, caret_);
-            else
-                to = stepCaret(caret_, bd.what == Right, QTextLayout::SkipCharacters);
-            break;
-        case WordLeft: to = stepCaret(caret_, false, QTextLayout::SkipWords); break;
-        case WordRight: to = stepCaret(caret_, true, QTextLayout::SkipWords); break;
-        case Up: to = verticalMove(caret_, -1); break;
-        case Down: to = verticalMove(caret_, 1); break;
-        case Home: to = rowEdge(caret_, false); break;
-        case End: to = rowEdge(caret_, true); break;
-        case Top: to = 0; break;
-        case Bottom: to = model_.length(); break;
-        case PageUp:
-        case PageDown: {
-            const int step = bd.what == PageDown ? visible : -visible;
-            to = verticalMove(caret_, step);
-            scrollToRow(rowsBefore(topBlock_) + topSub_ + step);
-            break;
-        }
-        }
-        if (bd.what != Up && bd.what != Down && bd.what != PageUp && bd.what != PageDown)
+        const qsizetype to = caretTarget(bd.what, extend);
+        if (bd.what != K::Up && bd.what != K::Down && bd.what != K::PageUp && bd.what != K::PageDown)
             goalX_ = -1;
         setCaret(to, extend ? Move::Extend : Move::Keep);
-        typingOpen_ = false;
+        history_.breakRun();
         return true;
     }
     return false;
+}
+
+// Where a move key takes the caret (a page key also scrolls by a page).
+qsizetype TextView::caretTarget(CaretKey what, bool extend)
+{
+    using K = CaretKey;
+    switch (what) {
+    case K::Left:
+    case K::Right:
+        if (!extend && anchor_ != caret_)
+            return what == K::Left ? std::min(anchor_, caret_) : std::max(anchor_, caret_);
+        return stepCaret(caret_, what == K::Right, QTextLayout::SkipCharacters);
+    case K::WordLeft: return stepCaret(caret_, false, QTextLayout::SkipWords);
+    case K::WordRight: return stepCaret(caret_, true, QTextLayout::SkipWords);
+    case K::Up: return verticalMove(caret_, -1);
+    case K::Down: return verticalMove(caret_, 1);
+    case K::Home: return rowEdge(caret_, false);
+    case K::End: return rowEdge(caret_, true);
+    case K::Top: return 0;
+    case K::Bottom: return model_.length();
+    case K::PageUp:
+    case K::PageDown: {
+        const int visible = std::max(1, viewport()->height() / rowHeight_);
+        const int step = what == K::PageDown ? visible : -visible;
+        const qsizetype to = verticalMove(caret_, step);
+        scrollToRow(index_.rowsBefore(topBlock_) + topSub_ + step);
+        return to;
+    }
+    }
+    return caret_;
 }
 
 bool TextView::handleEditKey(QKeyEvent *e)
@@ -1049,7 +871,7 @@ void TextView::keyPressEvent(QKeyEvent *e)
 
 void TextView::inputMethodEvent(QInputMethodEvent *e)
 {
-    const int b = blockAt(caret_);
+    const int b = index_.blockAt(caret_);
     if (e->replacementLength() > 0) {
         const qsizetype from = std::clamp<qsizetype>(caret_ + e->replacementStart(), 0, model_.length());
         anchor_ = from;
@@ -1063,15 +885,15 @@ void TextView::inputMethodEvent(QInputMethodEvent *e)
         if (a.type == QInputMethodEvent::TextFormat || a.type == QInputMethodEvent::Cursor)
             preeditAttributes_.append(a);
     }
-    invalidate(std::max(0, b - 1), std::min(blockCount() - 1, blockAt(caret_) + 1));
+    invalidate(std::max(0, b - 1), std::min(blockCount() - 1, index_.blockAt(caret_) + 1));
     e->accept();
 }
 
 QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     auto *self = const_cast<TextView *>(this);
-    const int b = blockAt(caret_);
-    const qsizetype bs = blockStart(b);
+    const int b = index_.blockAt(caret_);
+    const qsizetype bs = index_.blockStart(b);
     switch (query) {
     case Qt::ImEnabled:
         return true;
@@ -1082,7 +904,7 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImCursorPosition:
         return int(caret_ - bs);
     case Qt::ImAnchorPosition:
-        return int(std::clamp<qsizetype>(anchor_ - bs, 0, blockEnd(b) - bs));
+        return int(std::clamp<qsizetype>(anchor_ - bs, 0, index_.blockEnd(b) - bs));
     case Qt::ImSurroundingText:
         return shownBlock(b);
     case Qt::ImCurrentSelection:
@@ -1100,7 +922,7 @@ void TextView::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    typingOpen_ = false;
+    history_.breakRun();
     goalX_ = -1;
     dragging_ = true;
     setCaret(positionAt(e->position().toPoint()),
@@ -1189,7 +1011,7 @@ void TextView::timerEvent(QTimerEvent *e)
             return;
         }
         const int h = viewport()->height();
-        const int top = rowsBefore(topBlock_) + topSub_;
+        const int top = index_.rowsBefore(topBlock_) + topSub_;
         if (dragPoint_.y() < 0)
             scrollToRow(top - 1 - (-dragPoint_.y()) / rowHeight_);
         else if (dragPoint_.y() >= h)

@@ -2,10 +2,10 @@
 //
 // The model holds the only copy of the text; the view paints the lines in
 // sight straight from it. It keeps an index of the text's blocks (a block is
-// a line, or a piece of a line longer than kLongLine code units), built in
-// one pass when a text is set and mended where an edit happened, and lays
-// out only the blocks it shows (QTextLayout, tab stops every 720 twips),
-// keeping a small cache of them.
+// a line, or a piece of a line longer than kLongLine code units;
+// TextBlockIndex.h), built in one pass when a text is set and mended where
+// an edit happened, and lays out only the blocks it shows (QTextLayout, tab
+// stops every 720 twips), keeping a small cache of them.
 //
 // Rows: the vertical scroll bar counts rows. A block takes one row until it
 // is laid out, then as many as its wrapped lines (as a plain text edit
@@ -27,9 +27,9 @@
 //
 // Editing: typing, Backspace, Delete, Enter (a line feed), Tab, Ctrl+X,
 // Ctrl+V (plain text), undo and redo (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y; a run of
-// typing is one step), input methods with their preedit shown. The X11
-// primary selection takes the mouse's selection, and the middle button
-// pastes it. The box takes no drops: a drop goes to the window.
+// typing is one step: EditHistory.h), input methods with their preedit
+// shown. The X11 primary selection takes the mouse's selection, and the
+// middle button pastes it. The box takes no drops: a drop goes to the window.
 //
 // Accessibility: the box reports its text, caret and selection through
 // Qt's text interface (QAccessibleTextInterface), in UTF-16 units.
@@ -44,6 +44,8 @@
 #pragma once
 
 #include "app/TextBox.h"
+#include "platform/qt/EditHistory.h"
+#include "platform/qt/TextBlockIndex.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -65,8 +67,8 @@ class TextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     // Lines longer than this are kept as pieces of about kPiece code units.
-    static constexpr int kLongLine = 8192;
-    static constexpr int kPiece = 4096;
+    static constexpr int kLongLine = TextBlockIndex::kLongLine;
+    static constexpr int kPiece = TextBlockIndex::kPiece;
 
     explicit TextView(TextBox &model, QWidget *parent);
     ~TextView() override;
@@ -79,11 +81,11 @@ public:
     // its layout (laid out now when it was not); the width lines wrap at in
     // pixels (0: no wrap); the rows of the whole text as counted so far; the
     // font drawn with, and whether bold is drawn emboldened.
-    int blockCount() const { return int(starts_.size()); }
+    int blockCount() const { return index_.blockCount(); }
     QString shownBlock(int b) const;
     const QTextLayout *blockLayout(int b);
     int wrapWidth() const;
-    int rowCount() const { return rowsBefore(blockCount()); }
+    int rowCount() const { return index_.rowsBefore(blockCount()); }
     QFont drawnFont() const { return face_; }
     bool emboldened() const { return embolden_; }
     // The viewport point of text position pos (the top of its caret).
@@ -112,14 +114,12 @@ private:
         std::unique_ptr<QTextLayout> layout;
         qreal width = 0;
     };
-    struct Edit {
-        qsizetype pos = 0;
-        QString removed;
-        QString inserted;
-        qsizetype anchorBefore = 0;
-        qsizetype caretBefore = 0;
-    };
     enum class Move { Keep, Extend };
+    // What a move key does: the caret by a character, a word, a row, to a
+    // row's or the text's ends, or by a page.
+    enum class CaretKey {
+        Left, Right, WordLeft, WordRight, Up, Down, Home, End, Top, Bottom, PageUp, PageDown
+    };
 
     // The model.
     void modelChanged(unsigned flags);
@@ -127,24 +127,16 @@ private:
     void applyFont();
     void applyMargin();
 
-    // The index: blocks, rows and their running sums (a Fenwick tree).
-    qsizetype blockStart(int b) const { return starts_[size_t(b)]; }
-    qsizetype blockEnd(int b) const; // the end of its text, before a line feed
-    qsizetype blockLimit(int b) const; // where the next block starts
-    bool isContinuation(int b) const;
-    int lineHead(int b) const;
-    int blockAt(qsizetype pos) const;
-    int baseRows(int b) const;
-    void resetRows();
-    void setRows(int b, int rows);
-    int rowsBefore(int b) const;
-    int blockAtRow(int row) const;
-    void splitInto(QStringView s, qsizetype base, bool toEnd, std::vector<int> &out) const;
+    // The index and the laid-out blocks follow an edit of the text.
     void reindex(qsizetype pos, qsizetype removed, qsizetype added);
 
     // Layout and geometry.
     void relayoutAll();
+    void forgetLayouts();
     QTextLayout *layoutOf(int b);
+    void showPreedit(QTextLayout &layout, int b) const;
+    int breakLines(QTextLayout &layout) const;
+    void noteLaidOut(int b, int lines, qreal width);
     int rowHeight() const { return rowHeight_; }
     qreal pieceX(int b) const;
     int rowOfPosition(qsizetype pos);
@@ -172,15 +164,13 @@ private:
     QString selectedShownText() const;
     bool handleEditKey(QKeyEvent *event);
     bool handleMoveKey(QKeyEvent *event);
+    qsizetype caretTarget(CaretKey what, bool extend);
     bool isMenuKey(const QKeyEvent *event) const;
     void startBlink();
 
     TextBox &model_;
     quint64 generation_ = ~quint64(0);
-    std::vector<int> starts_{0};
-    std::vector<int> rows_{1};
-    std::vector<int> tree_{0, 1};
-    mutable bool hasPieces_ = false; // some line was ever kept in pieces
+    TextBlockIndex index_{model_};
     std::unordered_map<int, Laid> cache_;
     qreal maxWidth_ = 0;
 
@@ -213,9 +203,7 @@ private:
     QPoint dragPoint_;
     bool dragging_ = false;
 
-    std::vector<Edit> undo_;
-    std::vector<Edit> redo_;
-    bool typingOpen_ = false;
+    EditHistory history_;
 
     QList<QKeySequence> menuKeys_;
 };
