@@ -64,6 +64,9 @@ TEST(TextBlockIndex, CutsATextIntoLinesAndLongLinesIntoPieces)
         // A piece must never split a surrogate pair or part a mark from its letter.
         {"not inside a surrogate pair", x + pair + QString(kPiece, QLatin1Char('x')), {0, kPiece - 1}},
         {"not before a combining mark", x + marked + QString(kPiece, QLatin1Char('x')), {0, kPiece - 1}},
+        {"not between a blank and the mark set on it",
+         QString(kPiece - 100, QLatin1Char('x')) + QStringLiteral(" \u0301") + QString(kLong, QLatin1Char('x')),
+         {0, kPiece}},
         {"each long line on its own",
          QString(kLong + 1, QLatin1Char('x')) + QLatin1Char('\n') + QString(kLong + 1, QLatin1Char('y')),
          {0, kPiece, kLong + 2, kLong + 2 + kPiece}},
@@ -81,6 +84,9 @@ void expectBlocksWellCut(const TextBlockIndex &index, const QString &text)
         ASSERT_LE(index.blockEnd(b) - s, kLong) << "block " << b;
         ASSERT_EQ(index.blockLimit(b), b + 1 < index.blockCount() ? index.blockStart(b + 1) : text.size());
         ASSERT_FALSE(text.mid(s, index.blockEnd(b) - s).contains(QLatin1Char('\n'))) << "block " << b;
+        if (index.isContinuation(b)) {
+            ASSERT_GT(index.blockEnd(b), s) << "piece " << b << " is empty: an empty row";
+        }
         if (index.isContinuation(b) && s < text.size()) {
             ASSERT_FALSE(text.at(s).isLowSurrogate()) << "piece " << b << " splits a surrogate pair";
             ASSERT_FALSE(text.at(s).isMark()) << "piece " << b << " parts a mark from its letter";
@@ -165,10 +171,11 @@ public:
         want_.replace(pos, removed, inserted);
         const TextBlockIndex::Change c = index_.reindex(pos, removed, inserted.size());
 
-        ASSERT_EQ(c.first, b0);
-        ASSERT_EQ(c.removed, b1 - b0 + 1);
+        // An emptied piece is split anew with the piece before it.
+        ASSERT_TRUE(c.first == b0 || c.first == b0 - 1) << c.first << " for " << b0;
+        ASSERT_EQ(c.removed, b1 - c.first + 1);
         ASSERT_EQ(index_.blockCount(), before - c.removed + c.added);
-        for (int b = 0; b < b0; ++b)
+        for (int b = 0; b < c.first; ++b)
             ASSERT_EQ(index_.rows(b), rows[size_t(b)]) << "a block before the edit keeps its rows";
         for (int b = c.first; b < c.first + c.added; ++b)
             ASSERT_EQ(index_.rows(b), index_.baseRows(b)) << "a block split anew";
@@ -219,6 +226,28 @@ TEST(TextBlockIndex, EditsOfLongLinesKeepTheLinesAndThePieceRule)
             ASSERT_NO_FATAL_FAILURE(expectBlocksWellCut(edits.index(), edits.text())) << "step " << step;
             ASSERT_NO_FATAL_FAILURE(expectRowsInStep(edits.index())) << "step " << step;
         }
+    }
+}
+
+// Fault guarded: deleting a long line's last piece up to the line's end
+// left an empty piece behind, shown as an extra empty row when wrapped.
+TEST(TextBlockIndex, DeletingALinesLastPieceLeavesNoEmptyPiece)
+{
+    for (const QString &after : {QStringLiteral("\nend"), QString()}) {
+        TextBox tb;
+        tb.setText(QString(2 * kLong, QLatin1Char('x')) + after);
+        TextBlockIndex index(tb);
+        index.rebuild();
+        index.resetRows(true);
+        const qsizetype from = index.blockStart(2);
+        const qsizetype removed = 2 * kLong - from;
+        tb.replaceFromUser(from, removed, QString());
+        index.reindex(from, removed, 0);
+        // The pieces before it stay as they were cut.
+        const std::vector<qsizetype> kept = after.isEmpty() ? std::vector<qsizetype>{0, kPiece}
+                                                            : std::vector<qsizetype>{0, kPiece, 2 * kPiece + 1};
+        EXPECT_EQ(startsOf(index), kept);
+        EXPECT_EQ(index.rowsBefore(index.blockCount()), index.blockCount());
     }
 }
 

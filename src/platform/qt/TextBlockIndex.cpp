@@ -20,7 +20,8 @@ qsizetype pieceEnd(QStringView s, qsizetype from, qsizetype lineEnd)
     if (cut >= lineEnd)
         return lineEnd;
     for (qsizetype i = cut; i > cut - 512 && i > from + 1; --i) {
-        if (s[i - 1] == QLatin1Char(' '))
+        // Not between a blank and a combining mark set on it.
+        if (s[i - 1] == QLatin1Char(' ') && !s[i].isMark())
             return i;
     }
     while (cut > from + 1 && (s[cut].isLowSurrogate() || s[cut].isMark()))
@@ -183,13 +184,21 @@ int TextBlockIndex::blockAtRow(int row) const
 // move by the difference.
 TextBlockIndex::Change TextBlockIndex::reindex(qsizetype pos, qsizetype removed, qsizetype added)
 {
-    const int b0 = blockAt(pos);
+    int b0 = blockAt(pos);
     const int b1 = blockAt(pos + removed);
     const int n = blockCount();
     const qsizetype delta = added - removed;
     const qsizetype oldLimit = b1 + 1 < n ? blockStart(b1 + 1) : text_.length() - delta;
-    const qsizetype from = blockStart(b0);
-    const QString seg = text_.textMid(from, oldLimit + delta - from);
+    qsizetype from = blockStart(b0);
+    QString seg = text_.textMid(from, oldLimit + delta - from);
+    // A piece the edit emptied (all of it up to its line's end went) would
+    // stay behind as an empty row: the piece before it is split anew with it.
+    if (b0 > 0 && (seg.isEmpty() || seg.front() == QLatin1Char('\n'))
+        && text_.charAt(from - 1) != QLatin1Char('\n')) {
+        --b0;
+        from = blockStart(b0);
+        seg = text_.textMid(from, oldLimit + delta - from);
+    }
     std::vector<int> fresh;
     splitInto(seg, from, b1 + 1 >= n, fresh);
     for (size_t i = size_t(b1) + 1; i < starts_.size(); ++i)

@@ -52,8 +52,9 @@ public:
     // units that stood there became `added` ones. The text must already
     // hold the change, and the index must have matched the text before it.
     // Only the blocks the edit touched are split anew (from the start of
-    // the block holding pos to the end of the one holding pos + removed);
-    // they get their base rows. The blocks before them keep their rows, the
+    // the block holding pos to the end of the one holding pos + removed;
+    // from the piece before, when the edit emptied a piece up to its
+    // line's end, so that no empty piece stays); they get their base rows. The blocks before them keep their rows, the
     // blocks after them keep theirs and move by added - removed code units.
     // The lines are then those rebuild() would find; a long line's pieces
     // may end elsewhere, as only the touched ones are cut anew.
