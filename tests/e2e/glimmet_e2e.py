@@ -719,36 +719,45 @@ def main():
     global TITLE_PREFIX
     TITLE_PREFIX = "Glimmet v%s.%s" % tuple(args.version.split(".")[:2])
 
-    for tool in ("Xvfb", "xdotool", "import", "convert", "xclip"):
+    run_check = CHECKS[args.check]
+    if args.check == "drop":
+        if not (args.drag_source and os.path.exists(args.drag_source)):
+            print("FAIL (drop): the drop check needs --drag-source")
+            return 1
+        run_check = functools.partial(check_drop, drag_source=os.path.abspath(args.drag_source))
+    return run_on_display(args.check, run_check, args.program, args.artifacts, args.timeout)
+
+
+def run_on_display(name, run_check, program, artifacts, timeout,
+                   tools=("Xvfb", "xdotool", "import", "convert", "xclip")):
+    """Runs run_check(display, program, scratch, artifacts) on a virtual
+    display of its own within `timeout` seconds, and prints PASS or FAIL;
+    returns the exit status. Also used by the other checks that start the
+    real program (tests/ilbm)."""
+    for tool in tools:
         if not shutil.which(tool):
             print("FAIL: %s is not installed (scripts/install-packages.sh)" % tool)
             return 1
 
     def out_of_time(signum, frame):
-        raise CheckFailed("the check took longer than %d s" % args.timeout)
+        raise CheckFailed("the check took longer than %d s" % timeout)
 
     signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(args.timeout)
+    signal.alarm(timeout)
     scratch = tempfile.mkdtemp(prefix="glimmet-e2e-")
-    artifacts = args.artifacts or scratch
+    artifacts = artifacts or scratch
     os.makedirs(artifacts, exist_ok=True)
     try:
         with VirtualDisplay() as display:
-            run_check = CHECKS[args.check]
-            if args.check == "drop":
-                check(args.drag_source and os.path.exists(args.drag_source),
-                      "the drop check needs --drag-source")
-                run_check = functools.partial(check_drop,
-                                              drag_source=os.path.abspath(args.drag_source))
-            run_check(display, os.path.abspath(args.program), scratch, artifacts)
+            run_check(display, os.path.abspath(program), scratch, artifacts)
     except CheckFailed as failure:
-        print("FAIL (%s): %s" % (args.check, failure))
+        print("FAIL (%s): %s" % (name, failure))
         print("screenshots, if any, are in %s" % artifacts)
         return 1
     finally:
         signal.alarm(0)
         shutil.rmtree(scratch, ignore_errors=True)
-    print("PASS (%s)" % args.check)
+    print("PASS (%s)" % name)
     return 0
 
 

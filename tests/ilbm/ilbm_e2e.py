@@ -13,12 +13,9 @@ Uses the virtual display and viewer of tests/e2e/glimmet_e2e.py.
 
 import argparse
 import os
-import shutil
-import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
@@ -83,31 +80,8 @@ def main():
     parser.add_argument("--timeout", type=int, default=55, help="seconds for the check")
     args = parser.parse_args()
     e2e.TITLE_PREFIX = "Glimmet v%s.%s" % tuple(args.version.split(".")[:2])
-    for tool in ("Xvfb", "xdotool", "import", "convert"):
-        if not shutil.which(tool):
-            print("FAIL: %s is not installed (scripts/install-packages.sh)" % tool)
-            return 1
-
-    def out_of_time(signum, frame):
-        raise e2e.CheckFailed("the check took longer than %d s" % args.timeout)
-
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(args.timeout)
-    scratch = tempfile.mkdtemp(prefix="glimmet-e2e-ilbm-")
-    artifacts = args.artifacts or scratch
-    os.makedirs(artifacts, exist_ok=True)
-    try:
-        with e2e.VirtualDisplay() as display:
-            check_ilbm(display, os.path.abspath(args.program), scratch, artifacts)
-    except e2e.CheckFailed as failure:
-        print("FAIL (ilbm): %s" % failure)
-        print("screenshots, if any, are in %s" % artifacts)
-        return 1
-    finally:
-        signal.alarm(0)
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("PASS (ilbm)")
-    return 0
+    return e2e.run_on_display("ilbm", check_ilbm, args.program, args.artifacts, args.timeout,
+                              tools=("Xvfb", "xdotool", "import", "convert"))
 
 
 if __name__ == "__main__":
