@@ -1,5 +1,6 @@
 // The desktop program's two option words: which command lines they are, and
 // the program run with them, answering without a display.
+#include "platform/Version.h"
 #include "platform/qt/CommandLine.h"
 #include "support/Viewer.h"
 
@@ -82,7 +83,7 @@ TEST(CommandLine, VersionPrintsTheProjectVersion)
     const ProgramRun run = runProgram(QStringLiteral("--version"), folder.folder());
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, QStringLiteral("Glimmet 1.4.0\n"));
+    EXPECT_EQ(run.out, QStringLiteral("Glimmet %1.%2.%3\n").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
     EXPECT_EQ(versionText(), run.out);
 }
 
