@@ -8,6 +8,7 @@
 #include "guide/GuideFormat.h"
 #include "guide/LineListStream.h"
 #include "guide/PageRenderer.h"
+#include "page/History.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/TextFile.h"
 #include "platform/headless/HeadlessPlatform.h"

@@ -1,6 +1,7 @@
 #include "app/GuideOpening.h"
 
 #include "app/MainWindow.h"
+#include "page/History.h"
 
 namespace glimmet {
 

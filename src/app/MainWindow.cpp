@@ -1,5 +1,8 @@
 #include "app/MainWindow.h"
 
+#include "page/History.h"
+#include "tools/ToolWindows.h"
+
 #include "app/FileCommands.h"
 #include "app/MenuItems.h"
 #include "app/NodeLookup.h"
@@ -30,12 +33,20 @@ void place(Control &c, float left, float top, float width, float height)
 } // namespace
 
 MainWindow::MainWindow(Platform &p)
-    : platform(p),
+    : history_(std::make_unique<History>()),
+      findDialog_(std::make_unique<FindDialogModel>()),
+      aboutWindow_(std::make_unique<AboutWindowModel>()),
+      helpWindow_(std::make_unique<HelpWindowModel>()),
+      platform(p),
+      List1(*history_),
       window(p.program.frameWidth(), p.program.frameHeight()),
       mnuFile(makeFileMenu()),
       mnuEdit(makeEditMenu()),
       mnuOptions(makeOptionsMenu()),
-      mnuHelp(makeHelpMenu())
+      mnuHelp(makeHelpMenu()),
+      findDialog(*findDialog_),
+      aboutWindow(*aboutWindow_),
+      helpWindow(*helpWindow_)
 {
     // The window as designed.
     window.setScaleSize(11835, 8805);

@@ -13,9 +13,7 @@
 #include "app/MenuItems.h"
 #include "app/TextBox.h"
 #include "guide/PageGeometry.h"
-#include "page/History.h"
 #include "platform/Platform.h"
-#include "tools/ToolWindows.h"
 
 #include <QString>
 
@@ -55,7 +53,20 @@ struct HiddenLabels {
     QString vislines = QStringLiteral("0");
 };
 
+class History;
+struct FindDialogModel;
+struct AboutWindowModel;
+struct HelpWindowModel;
+
 class MainWindow {
+    // The history and the secondary windows' models are owned here and held
+    // apart, so that this header needs only their names; the public
+    // references below are bound to them (declared first: made first).
+    std::unique_ptr<History> history_;
+    std::unique_ptr<FindDialogModel> findDialog_;
+    std::unique_ptr<AboutWindowModel> aboutWindow_;
+    std::unique_ptr<HelpWindowModel> helpWindow_;
+
 public:
     explicit MainWindow(Platform &platform);
     MainWindow(const MainWindow &) = delete;
@@ -66,7 +77,7 @@ public:
 
     ViewerState state;
     HiddenLabels vars;
-    History List1;
+    History &List1;
 
     // The window and its controls, with their design values.
     WindowModel window;
@@ -90,9 +101,9 @@ public:
     TextBox leftpos, toppos, widthsize, heightsize;
 
     // The secondary windows.
-    FindDialogModel findDialog;
-    AboutWindowModel aboutWindow;
-    HelpWindowModel helpWindow;
+    FindDialogModel &findDialog;
+    AboutWindowModel &aboutWindow;
+    HelpWindowModel &helpWindow;
 
     // Whether the program has ended; once true, no handler runs.
     bool ended() const { return ended_; }

@@ -5,6 +5,7 @@
 #include "guide/CrossFilePath.h"
 #include "guide/GuideFormat.h"
 #include "guide/PageRenderer.h"
+#include "page/History.h"
 
 #include <limits>
 

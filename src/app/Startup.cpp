@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/Titles.h"
 #include "app/ViewSets.h"
+#include "page/History.h"
 
 namespace glimmet {
 

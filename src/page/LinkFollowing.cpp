@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "guide/GuideFormat.h"
+#include "page/History.h"
 
 namespace glimmet {
 

@@ -1,6 +1,7 @@
 #include "tools/AboutHelp.h"
 
 #include "app/MainWindow.h"
+#include "tools/ToolWindows.h"
 
 namespace glimmet {
 

@@ -2,6 +2,7 @@
 
 #include "app/KeyCodes.h"
 #include "app/MainWindow.h"
+#include "tools/ToolWindows.h"
 
 namespace glimmet {
 

@@ -1,6 +1,7 @@
 // The File menu: New text file, Save, Save As, Print, Quit.
 #include "AppTestSupport.h"
 #include "app/FileCommands.h"
+#include "page/History.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 // File > Open: the dialog, and how each kind differs from startup.
 #include "AppTestSupport.h"
+#include "page/History.h"
 
 #include <gtest/gtest.h>
 

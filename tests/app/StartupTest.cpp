@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "app/DocumentViews.h"
 #include "app/Startup.h"
+#include "page/History.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 // small tree made on disk at test time.
 #include "guide/GuideViewer.h"
 #include "support/Titles.h"
+#include "page/History.h"
 #include "platform/NativePath.h"
 
 #include <gtest/gtest.h>

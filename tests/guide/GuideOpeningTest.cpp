@@ -2,6 +2,7 @@
 // reference, and the Main press that shows the main node.
 #include "app/GuideOpening.h"
 #include "guide/GuideViewer.h"
+#include "page/History.h"
 
 #include <QDir>
 

@@ -2,6 +2,7 @@
 // giving up, the cross-file view and the closing steps.
 #include "guide/GuideViewer.h"
 #include "support/Titles.h"
+#include "page/History.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 // Following links and moving in the history with Main, Back and Forward.
 #include "guide/GuideViewer.h"
+#include "page/History.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Emptying the page, the scroll range, and moving the page with the bar.
 #include "guide/GuideViewer.h"
+#include "page/History.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "platform/qt/ScrollBarView.h"
 #include "platform/qt/TextView.h"
 #include "platform/qt/ToolWindows.h"
+#include "tools/ToolWindows.h"
 
 #include <QAction>
 #include <QFontMetricsF>

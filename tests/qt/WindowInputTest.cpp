@@ -3,6 +3,7 @@
 // and the keys and mouse buttons of a guide page.
 #include "DesktopFixture.h"
 
+#include "page/History.h"
 #include "platform/qt/ButtonView.h"
 #include "platform/qt/PageLabel.h"
 #include "platform/qt/ScreenFit.h"
@@ -11,6 +12,7 @@
 #include "platform/qt/ToolWindows.h"
 #include "platform/qt/Twips.h"
 #include "support/Viewer.h"
+#include "tools/ToolWindows.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "support/Titles.h"
 #include "support/Viewer.h"
 #include "tools/AboutHelp.h"
+#include "tools/ToolWindows.h"
 
 #include <gtest/gtest.h>
 

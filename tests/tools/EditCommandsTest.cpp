@@ -2,6 +2,7 @@
 // program.
 #include "app/KeyCodes.h"
 #include "support/Viewer.h"
+#include "tools/ToolWindows.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // the dialog's opening and closing.
 #include "app/KeyCodes.h"
 #include "support/Viewer.h"
+#include "tools/ToolWindows.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "platform/NativePath.h"
 #include "platform/headless/JsonWriter.h"
 #include "platform/headless/StateJson.h"
+#include "tools/ToolWindows.h"
 
 #include <cmath>
 #include <functional>

@@ -1,8 +1,10 @@
 #include "platform/headless/StateJson.h"
 
 #include "app/MainWindow.h"
+#include "page/History.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/JsonWriter.h"
+#include "tools/ToolWindows.h"
 
 namespace glimmet {
 

@@ -5,6 +5,7 @@
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/Twips.h"
+#include "tools/ToolWindows.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
