@@ -207,6 +207,18 @@ TEST(Replace, NewFileTakesTheUsualModeInAnExistingFolder)
     EXPECT_FALSE(store.replace(dir.path("no/such/folder.txt"), "n").ok());
 }
 
+// Fault guarded: a name with a NUL in it, which no file can have, was
+// reported saved while nothing was written.
+TEST(Replace, ANameWithANulIsAFailedSave)
+{
+    test::Scratch dir;
+    LocalFileStore store;
+    const QStringList before = entries(dir);
+    const SaveResult r = store.replace(dir.path("a") + QChar(0) + QStringLiteral("b.txt"), "n");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(entries(dir), before);
+}
+
 // Fault guarded: saving window placement through a link to a device node,
 // as root, replaced the device with a regular file. Only a regular file, a
 // link to one or a new name is written; anything else fails untouched.

@@ -98,6 +98,10 @@ Target resolveTarget(const QString &name)
 {
     Target t;
     const QByteArray native = NativePath::encode(name);
+    if (native.isEmpty()) { // a NUL in the name: no file can have it
+        t.reason = systemReason(EINVAL);
+        return t;
+    }
     struct stat lst {};
     if (::lstat(native.constData(), &lst) != 0) {
         if (errno != ENOENT) {
