@@ -41,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // One bad byte makes the whole text Latin-1.
                       DecodeCase{"mixed", "\xC3\xBC-\xFC", QStringLiteral("\u00c3\u00bc-\u00fc")},
                       DecodeCase{"overlong", "\xC0\xAF", QStringLiteral("\u00c0\u00af")},
+                      // Fault guarded: a name starting with a byte-order
+                      // mark lost it, so its file could not be found.
+                      DecodeCase{"leading_bom_kept", "\xEF\xBB\xBF" "name", QChar(0xFEFF) + QStringLiteral("name")},
                       DecodeCase{"empty", "", QString()}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -207,6 +207,36 @@ TEST(Replace, NewFileTakesTheUsualModeInAnExistingFolder)
     EXPECT_FALSE(store.replace(dir.path("no/such/folder.txt"), "n").ok());
 }
 
+// Fault guarded: a new name in a folder whose name is Latin-1 bytes was
+// written under the folder's UTF-8 bytes, where no folder stands, and the
+// save failed although the folder exists.
+TEST(Replace, ANewNameGoesIntoAFolderKnownByItsLatin1Bytes)
+{
+    test::Scratch dir;
+    LocalFileStore store;
+    const QByteArray folder = QFile::encodeName(dir.folder()) + "/caf\xE9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const SaveResult r = store.replace(dir.path(QStringLiteral("caf\u00e9/new.txt")), "n");
+    EXPECT_TRUE(r.ok()) << r.reason.toStdString();
+    struct stat st {};
+    EXPECT_EQ(::stat((folder + "/new.txt").constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 1);
+    ::unlink((folder + "/new.txt").constData());
+    ::rmdir(folder.constData());
+}
+
+// Fault guarded: a name with a NUL in it, which no file can have, was
+// reported saved while nothing was written.
+TEST(Replace, ANameWithANulIsAFailedSave)
+{
+    test::Scratch dir;
+    LocalFileStore store;
+    const QStringList before = entries(dir);
+    const SaveResult r = store.replace(dir.path("a") + QChar(0) + QStringLiteral("b.txt"), "n");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(entries(dir), before);
+}
+
 // Fault guarded: saving window placement through a link to a device node,
 // as root, replaced the device with a regular file. Only a regular file, a
 // link to one or a new name is written; anything else fails untouched.

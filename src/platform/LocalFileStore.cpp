@@ -86,6 +86,18 @@ private:
     qint64 size_;
 };
 
+// A new name whose folder exists only under its Latin-1 bytes: the whole
+// name in Latin-1, as a path that then exists is asked for; `utf8` when a
+// character does not fit.
+QByteArray latin1Name(const QString &name, const QByteArray &utf8)
+{
+    for (const QChar c : name) {
+        if (c.unicode() > 0xFF)
+            return utf8;
+    }
+    return name.toLatin1();
+}
+
 // Where a replace writes, and what it keeps of the file it replaces.
 struct Target {
     QByteArray path;   // the file itself, links resolved
@@ -98,6 +110,10 @@ Target resolveTarget(const QString &name)
 {
     Target t;
     const QByteArray native = NativePath::encode(name);
+    if (native.isEmpty()) { // a NUL in the name: no file can have it
+        t.reason = systemReason(EINVAL);
+        return t;
+    }
     struct stat lst {};
     if (::lstat(native.constData(), &lst) != 0) {
         if (errno != ENOENT) {
@@ -106,13 +122,14 @@ Target resolveTarget(const QString &name)
         }
         // A new name: its folder must exist.
         struct stat folder {};
-        const QByteArray parent = NativePath::encode(QFileInfo(name).absolutePath());
+        const QString parentName = QFileInfo(name).absolutePath();
+        const QByteArray parent = NativePath::encode(parentName);
         if (::stat(parent.constData(), &folder) != 0)
             t.reason = systemReason(errno);
         else if (!S_ISDIR(folder.st_mode))
             t.reason = systemReason(ENOTDIR);
         else
-            t.path = native;
+            t.path = parent == parentName.toUtf8() ? native : latin1Name(name, native);
         return t;
     }
     if (S_ISLNK(lst.st_mode)) {

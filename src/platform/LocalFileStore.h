@@ -3,7 +3,7 @@
 // Reading opens without blocking and reads only a regular file. Replacing
 // follows FileStore's contract: the target is resolved through symbolic
 // links, must be a regular file or a new name in an existing folder, and is
-// replaced by a temporary file "<name>.XXXXXX" in its folder that takes the
+// replaced by a temporary file ".glimmet-XXXXXX" in its folder that takes the
 // old file's permission bits (and owner and group where the process may)
 // before it is renamed over it. A file the process may not write is refused
 // even where the folder would allow the rename. When the folder refuses the

@@ -36,8 +36,10 @@ std::optional<QByteArray> latin1Bytes(const QString &text)
 
 QString decode(QByteArrayView bytes)
 {
-    // Stateless: a sequence cut off at the end is invalid too.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    // Stateless: a sequence cut off at the end is invalid too. A leading
+    // byte-order mark is part of the name.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;

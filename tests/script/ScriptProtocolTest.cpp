@@ -159,7 +159,8 @@ TEST(ScriptLines, WellFormedLinesPrintNothing)
 
 TEST(ScriptLines, CrLfEndsBlankLinesAndAByteOrderMarkAreLineSyntaxNotText)
 {
-    const ScriptOutput out = runScript("\xEF\xBB\xBFstart\r\n\r\n   \n\t\nstate\r\nbogus\r\n");
+    // A mark that starts a later line is dropped too, as it always was.
+    const ScriptOutput out = runScript("\xEF\xBB\xBFstart\r\n\r\n   \n\t\n\xEF\xBB\xBFstate\r\nbogus\r\n");
     ASSERT_TRUE(endedCleanly(out));
     ASSERT_EQ(out.lines.size(), 2);
     EXPECT_EQ(text(out.object(0), "title"), kUntitled);

@@ -458,6 +458,9 @@ QByteArray ScriptDriver::runLine(const QByteArray &raw)
         bytes.chop(1);
     if (lineNumber_ == 1 && bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
+    // A byte-order mark that starts a line is no part of its action.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     // As the desktop decodes its command line: UTF-8, else Latin-1.
     line_ = NativePath::decode(bytes);
     if (isBlank(line_))

@@ -1,12 +1,13 @@
 // ScriptDriver: runs the viewer on the headless platform, one action a line,
 // as `glimmet-script` does.
 //
-// Lines are UTF-8 (an invalid sequence becomes U+FFFD). A line is an action
+// Lines are UTF-8; a line that is not valid UTF-8 is read as Latin-1, as
+// the desktop reads its command line. A line is an action
 // word, optionally followed by exactly one blank and its argument, which is
 // taken verbatim (it may be empty and may hold blanks, quotes and
 // backslashes); actions are lower case. A CR before the line's LF belongs to
-// the line end and is dropped, as is a UTF-8 byte-order mark opening the
-// first line. Empty lines, and lines of blanks and tabs only, are ignored;
+// the line end and is dropped, as is a UTF-8 byte-order mark opening a
+// line. Empty lines, and lines of blanks and tabs only, are ignored;
 // they still count in the line numbers.
 //
 // Each line is handled in this order:
@@ -19,8 +20,8 @@
 //     (they set up the platform); every other action gives an error line.
 //     `start` is accepted once.
 //  5. An action whose window is not open (`type`, `findbutton`, `findcancel`,
-//     `key search`, `close find|about|help`), or `edit` while the text box
-//     is hidden, gives an error line.
+//     `key search`), or `edit` while the text box is hidden, gives an error
+//     line; `close find|about|help` with that window not open does nothing.
 //  6. The action runs on the window.
 // An error line is {"error": "line N: <what is wrong>: <the line>"}.
 //
