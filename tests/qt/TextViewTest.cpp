@@ -154,6 +154,20 @@ TEST(TextViewBinding, InputMethodCommitIsTyped)
     EXPECT_EQ(d.view()->inputMethodQuery(Qt::ImSurroundingText).toString(), d.w.tb.text());
 }
 
+// Fault: a click while an input method was composing left its preedit
+// drawn in the old line and showed it again at the clicked caret.
+TEST(TextViewBinding, ClickEndsAnInputMethodsPreedit)
+{
+    TextDesktop d(QStringLiteral("one\ntwo\nthree"));
+    d.commit(QString(), QStringLiteral("ka"));
+    ASSERT_EQ(d.view()->blockLayout(0)->preeditAreaText(), "ka");
+    QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, {}, d.view()->pointOf(10) + QPoint(1, 3));
+    EXPECT_EQ(d.w.tb.selStart(), 10);
+    EXPECT_EQ(d.view()->blockLayout(0)->preeditAreaText(), "");
+    EXPECT_EQ(d.view()->blockLayout(2)->preeditAreaText(), "");
+    EXPECT_EQ(d.w.tb.text(), "one\ntwo\nthree") << "a preedit the input method dropped is not text";
+}
+
 TEST(TextViewBinding, UndoTakesARunOfTypingAsOneStep)
 {
     TextDesktop d(QStringLiteral("x"));

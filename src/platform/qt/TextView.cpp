@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -889,6 +890,21 @@ void TextView::inputMethodEvent(QInputMethodEvent *e)
     e->accept();
 }
 
+// A click ends the input method's composing where it stands: the method
+// types what it has (commit), or its preedit goes.
+void TextView::commitPreedit()
+{
+    if (preedit_.isEmpty())
+        return;
+    QGuiApplication::inputMethod()->commit();
+    if (preedit_.isEmpty())
+        return;
+    const int b = index_.blockAt(caret_);
+    preedit_.clear();
+    preeditAttributes_.clear();
+    invalidate(b, b);
+}
+
 QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     auto *self = const_cast<TextView *>(this);
@@ -920,6 +936,7 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void TextView::mousePressEvent(QMouseEvent *e)
 {
+    commitPreedit();
     if (e->button() != Qt::LeftButton)
         return;
     history_.breakRun();

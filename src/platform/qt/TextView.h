@@ -167,6 +167,7 @@ private:
     qsizetype caretTarget(CaretKey what, bool extend);
     bool isMenuKey(const QKeyEvent *event) const;
     void startBlink();
+    void commitPreedit();
 
     TextBox &model_;
     quint64 generation_ = ~quint64(0);
