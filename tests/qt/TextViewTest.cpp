@@ -137,6 +137,24 @@ TEST(TextViewBinding, CaretNeverSplitsSurrogatesOrCombiningMarks)
     EXPECT_EQ(d.w.tb.selStart(), 1);
 }
 
+// Fault: End on a wrapped row stepped one code unit back from the row's
+// end, into the surrogate pair of an astral character the row ends with.
+TEST(TextViewBinding, EndOfAWrappedRowKeepsCharactersWhole)
+{
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QString::fromUtf8("\U0001F600");
+    TextDesktop d(text);
+    d.w.tb.setRightMargin(3000);
+    Desktop::settle();
+    ASSERT_GT(d.view()->blockLayout(0)->lineCount(), 1);
+    d.key(Qt::Key_Home, Qt::ControlModifier);
+    d.key(Qt::Key_End);
+    EXPECT_GT(d.w.tb.selStart(), 0);
+    EXPECT_EQ(d.w.tb.selStart() % 2, 0) << "the caret stands between two characters";
+    EXPECT_LT(d.w.tb.selStart(), d.view()->blockLayout(0)->lineAt(0).textLength() + 1);
+}
+
 // An input method's preedit shows without reaching the model; its commit
 // (an astral character here) is typed at the caret.
 TEST(TextViewBinding, InputMethodCommitIsTyped)

@@ -597,9 +597,10 @@ qsizetype TextView::rowEdge(qsizetype pos, bool end)
     if (!end)
         return index_.blockStart(b) + line.textStart();
     qsizetype e = index_.blockStart(b) + line.textStart() + line.textLength();
-    // A wrapped row ends before its breaking blank, so the caret stays on it.
+    // A wrapped row ends before its last character (its breaking blank),
+    // so the caret stays on it; a step back by a character, never into one.
     if (line.lineNumber() < l->lineCount() - 1 && e > index_.blockStart(b) + line.textStart())
-        --e;
+        e = index_.blockStart(b) + l->previousCursorPosition(int(e - index_.blockStart(b)));
     return std::min(e, index_.blockEnd(b));
 }
 
