@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -440,6 +441,24 @@ TEST(TextViewBinding, DosCharacterSetShowsCodePage437Glyphs)
     EXPECT_EQ(d.w.tb.text(), text + QChar(0x20AC)); // byte 0x80 is the euro sign
     d.w.tb.setFontCharset(0);
     EXPECT_EQ(d.view()->shownBlock(0), d.w.tb.text().left(6));
+}
+
+// Fault: under the DOS character set Ctrl+X put the document's characters
+// on the clipboard while Ctrl+V takes glyphs, so cutting and pasting back
+// changed every character above 0x7F.
+TEST(TextViewBinding, DosCutAndPasteGiveTheTextBack)
+{
+    const QString text = TextFile::decode(QByteArray("caf\xE9 \x80\xC4", 7)).text;
+    TextDesktop d(text);
+    d.w.tb.setFontCharset(255);
+    d.w.tb.setSelStart(0);
+    d.w.tb.setSelLength(text.size());
+    d.key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), toDosGlyphs(text))
+        << "the clipboard takes what the box shows";
+    EXPECT_EQ(d.w.tb.text(), "");
+    d.key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.text(), text);
 }
 
 TEST(DosGlyphs, EveryByteOfAWindows1252DocumentRoundTrips)

@@ -782,7 +782,7 @@ bool TextView::handleEditKey(QKeyEvent *e)
         redo();
     } else if (e->matches(QKeySequence::Cut)) {
         if (anchor_ != caret_) {
-            QGuiApplication::clipboard()->setText(model_.selText());
+            QGuiApplication::clipboard()->setText(selectedShownText());
             removeSelectionOr(0, 0);
         }
     } else if (e->matches(QKeySequence::Paste)) {
@@ -792,9 +792,10 @@ bool TextView::handleEditKey(QKeyEvent *e)
         if (!text.isEmpty())
             insertText(text, false);
     } else if (e->matches(QKeySequence::Copy)) {
-        // Ctrl+C is the menu's; another copy key (Ctrl+Insert) copies alike.
+        // Ctrl+C is the menu's; another copy key (Ctrl+Insert) copies what
+        // the box shows, as Cut does, so that a paste gives it back.
         if (anchor_ != caret_)
-            QGuiApplication::clipboard()->setText(model_.selText());
+            QGuiApplication::clipboard()->setText(selectedShownText());
     } else if (e->matches(QKeySequence::DeleteStartOfWord)) {
         removeSelectionOr(stepCaret(caret_, false, QTextLayout::SkipWords), caret_);
     } else if (e->matches(QKeySequence::DeleteEndOfWord)) {
@@ -966,7 +967,7 @@ void TextView::mouseReleaseEvent(QMouseEvent *e)
         dragging_ = false;
         autoScroll_.stop();
         if (anchor_ != caret_ && clipboard->supportsSelection())
-            clipboard->setText(model_.selText(), QClipboard::Selection);
+            clipboard->setText(selectedShownText(), QClipboard::Selection);
     } else if (e->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
         QString text = clipboard->text(QClipboard::Selection);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -989,7 +990,7 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *e)
     selectWordAt(positionAt(e->position().toPoint()));
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (anchor_ != caret_ && clipboard->supportsSelection())
-        clipboard->setText(model_.selText(), QClipboard::Selection);
+        clipboard->setText(selectedShownText(), QClipboard::Selection);
 }
 
 void TextView::focusInEvent(QFocusEvent *e)
