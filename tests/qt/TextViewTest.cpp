@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -137,6 +138,24 @@ TEST(TextViewBinding, CaretNeverSplitsSurrogatesOrCombiningMarks)
     EXPECT_EQ(d.w.tb.selStart(), 1);
 }
 
+// Fault: End on a wrapped row stepped one code unit back from the row's
+// end, into the surrogate pair of an astral character the row ends with.
+TEST(TextViewBinding, EndOfAWrappedRowKeepsCharactersWhole)
+{
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QString::fromUtf8("\U0001F600");
+    TextDesktop d(text);
+    d.w.tb.setRightMargin(3000);
+    Desktop::settle();
+    ASSERT_GT(d.view()->blockLayout(0)->lineCount(), 1);
+    d.key(Qt::Key_Home, Qt::ControlModifier);
+    d.key(Qt::Key_End);
+    EXPECT_GT(d.w.tb.selStart(), 0);
+    EXPECT_EQ(d.w.tb.selStart() % 2, 0) << "the caret stands between two characters";
+    EXPECT_LT(d.w.tb.selStart(), d.view()->blockLayout(0)->lineAt(0).textLength() + 1);
+}
+
 // An input method's preedit shows without reaching the model; its commit
 // (an astral character here) is typed at the caret.
 TEST(TextViewBinding, InputMethodCommitIsTyped)
@@ -152,6 +171,20 @@ TEST(TextViewBinding, InputMethodCommitIsTyped)
     EXPECT_EQ(d.w.tb.selStart(), 3);
     EXPECT_EQ(d.view()->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
     EXPECT_EQ(d.view()->inputMethodQuery(Qt::ImSurroundingText).toString(), d.w.tb.text());
+}
+
+// Fault: a click while an input method was composing left its preedit
+// drawn in the old line and showed it again at the clicked caret.
+TEST(TextViewBinding, ClickEndsAnInputMethodsPreedit)
+{
+    TextDesktop d(QStringLiteral("one\ntwo\nthree"));
+    d.commit(QString(), QStringLiteral("ka"));
+    ASSERT_EQ(d.view()->blockLayout(0)->preeditAreaText(), "ka");
+    QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, {}, d.view()->pointOf(10) + QPoint(1, 3));
+    EXPECT_EQ(d.w.tb.selStart(), 10);
+    EXPECT_EQ(d.view()->blockLayout(0)->preeditAreaText(), "");
+    EXPECT_EQ(d.view()->blockLayout(2)->preeditAreaText(), "");
+    EXPECT_EQ(d.w.tb.text(), "one\ntwo\nthree") << "a preedit the input method dropped is not text";
 }
 
 TEST(TextViewBinding, UndoTakesARunOfTypingAsOneStep)
@@ -408,6 +441,24 @@ TEST(TextViewBinding, DosCharacterSetShowsCodePage437Glyphs)
     EXPECT_EQ(d.w.tb.text(), text + QChar(0x20AC)); // byte 0x80 is the euro sign
     d.w.tb.setFontCharset(0);
     EXPECT_EQ(d.view()->shownBlock(0), d.w.tb.text().left(6));
+}
+
+// Fault: under the DOS character set Ctrl+X put the document's characters
+// on the clipboard while Ctrl+V takes glyphs, so cutting and pasting back
+// changed every character above 0x7F.
+TEST(TextViewBinding, DosCutAndPasteGiveTheTextBack)
+{
+    const QString text = TextFile::decode(QByteArray("caf\xE9 \x80\xC4", 7)).text;
+    TextDesktop d(text);
+    d.w.tb.setFontCharset(255);
+    d.w.tb.setSelStart(0);
+    d.w.tb.setSelLength(text.size());
+    d.key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), toDosGlyphs(text))
+        << "the clipboard takes what the box shows";
+    EXPECT_EQ(d.w.tb.text(), "");
+    d.key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(d.w.tb.text(), text);
 }
 
 TEST(DosGlyphs, EveryByteOfAWindows1252DocumentRoundTrips)

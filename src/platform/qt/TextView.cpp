@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -596,9 +597,10 @@ qsizetype TextView::rowEdge(qsizetype pos, bool end)
     if (!end)
         return index_.blockStart(b) + line.textStart();
     qsizetype e = index_.blockStart(b) + line.textStart() + line.textLength();
-    // A wrapped row ends before its breaking blank, so the caret stays on it.
+    // A wrapped row ends before its last character (its breaking blank),
+    // so the caret stays on it; a step back by a character, never into one.
     if (line.lineNumber() < l->lineCount() - 1 && e > index_.blockStart(b) + line.textStart())
-        --e;
+        e = index_.blockStart(b) + l->previousCursorPosition(int(e - index_.blockStart(b)));
     return std::min(e, index_.blockEnd(b));
 }
 
@@ -780,7 +782,7 @@ bool TextView::handleEditKey(QKeyEvent *e)
         redo();
     } else if (e->matches(QKeySequence::Cut)) {
         if (anchor_ != caret_) {
-            QGuiApplication::clipboard()->setText(model_.selText());
+            QGuiApplication::clipboard()->setText(selectedShownText());
             removeSelectionOr(0, 0);
         }
     } else if (e->matches(QKeySequence::Paste)) {
@@ -790,9 +792,10 @@ bool TextView::handleEditKey(QKeyEvent *e)
         if (!text.isEmpty())
             insertText(text, false);
     } else if (e->matches(QKeySequence::Copy)) {
-        // Ctrl+C is the menu's; another copy key (Ctrl+Insert) copies alike.
+        // Ctrl+C is the menu's; another copy key (Ctrl+Insert) copies what
+        // the box shows, as Cut does, so that a paste gives it back.
         if (anchor_ != caret_)
-            QGuiApplication::clipboard()->setText(model_.selText());
+            QGuiApplication::clipboard()->setText(selectedShownText());
     } else if (e->matches(QKeySequence::DeleteStartOfWord)) {
         removeSelectionOr(stepCaret(caret_, false, QTextLayout::SkipWords), caret_);
     } else if (e->matches(QKeySequence::DeleteEndOfWord)) {
@@ -889,6 +892,21 @@ void TextView::inputMethodEvent(QInputMethodEvent *e)
     e->accept();
 }
 
+// A click ends the input method's composing where it stands: the method
+// types what it has (commit), or its preedit goes.
+void TextView::commitPreedit()
+{
+    if (preedit_.isEmpty())
+        return;
+    QGuiApplication::inputMethod()->commit();
+    if (preedit_.isEmpty())
+        return;
+    const int b = index_.blockAt(caret_);
+    preedit_.clear();
+    preeditAttributes_.clear();
+    invalidate(b, b);
+}
+
 QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     auto *self = const_cast<TextView *>(this);
@@ -920,6 +938,7 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void TextView::mousePressEvent(QMouseEvent *e)
 {
+    commitPreedit();
     if (e->button() != Qt::LeftButton)
         return;
     history_.breakRun();
@@ -948,7 +967,7 @@ void TextView::mouseReleaseEvent(QMouseEvent *e)
         dragging_ = false;
         autoScroll_.stop();
         if (anchor_ != caret_ && clipboard->supportsSelection())
-            clipboard->setText(model_.selText(), QClipboard::Selection);
+            clipboard->setText(selectedShownText(), QClipboard::Selection);
     } else if (e->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
         QString text = clipboard->text(QClipboard::Selection);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -971,7 +990,7 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *e)
     selectWordAt(positionAt(e->position().toPoint()));
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (anchor_ != caret_ && clipboard->supportsSelection())
-        clipboard->setText(model_.selText(), QClipboard::Selection);
+        clipboard->setText(selectedShownText(), QClipboard::Selection);
 }
 
 void TextView::focusInEvent(QFocusEvent *e)

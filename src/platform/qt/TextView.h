@@ -29,7 +29,9 @@
 // Ctrl+V (plain text), undo and redo (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y; a run of
 // typing is one step: EditHistory.h), input methods with their preedit
 // shown. The X11 primary selection takes the mouse's selection, and the
-// middle button pastes it. The box takes no drops: a drop goes to the window.
+// middle button pastes it. What the box itself puts on the clipboard (Cut,
+// Ctrl+Insert, the primary selection) is the text as shown, DOS glyphs
+// included, which a paste into the box turns back into the same characters. The box takes no drops: a drop goes to the window.
 //
 // Accessibility: the box reports its text, caret and selection through
 // Qt's text interface (QAccessibleTextInterface), in UTF-16 units.
@@ -167,6 +169,7 @@ private:
     qsizetype caretTarget(CaretKey what, bool extend);
     bool isMenuKey(const QKeyEvent *event) const;
     void startBlink();
+    void commitPreedit();
 
     TextBox &model_;
     quint64 generation_ = ~quint64(0);
