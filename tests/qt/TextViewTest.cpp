@@ -15,6 +15,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -185,6 +186,28 @@ TEST(TextViewBinding, ClickEndsAnInputMethodsPreedit)
     EXPECT_EQ(d.view()->blockLayout(0)->preeditAreaText(), "");
     EXPECT_EQ(d.view()->blockLayout(2)->preeditAreaText(), "");
     EXPECT_EQ(d.w.tb.text(), "one\ntwo\nthree") << "a preedit the input method dropped is not text";
+}
+
+// Fault guarded: a drag past the box's bottom that lost the focus (a dialog
+// came up) went on scrolling the text behind it.
+TEST(TextViewBinding, ADragThatLosesTheFocusStopsScrolling)
+{
+    QString lines;
+    for (int i = 0; i < 400; ++i)
+        lines += QStringLiteral("line %1\n").arg(i);
+    TextDesktop d(lines);
+    QWidget *port = d.view()->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent below(QEvent::MouseMove, QPointF(5, port->height() + 40), port->mapToGlobal(QPointF(5, port->height() + 40)),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(port, &below);
+    QTest::qWait(200);
+    const int scrolled = d.view()->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0) << "the drag scrolls while it lasts";
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(d.view(), &out);
+    QTest::qWait(200);
+    EXPECT_EQ(d.view()->verticalScrollBar()->value(), scrolled);
 }
 
 TEST(TextViewBinding, UndoTakesARunOfTypingAsOneStep)

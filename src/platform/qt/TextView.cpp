@@ -637,9 +637,9 @@ void TextView::selectWordAt(qsizetype pos)
     setCaret(index_.blockStart(b) + to, Move::Extend);
 }
 
-QString TextView::selectedShownText() const
+QString TextView::selectedShownText(qsizetype limit) const
 {
-    const QString s = model_.selText();
+    const QString s = model_.textMid(model_.selStart(), std::min<qsizetype>(model_.selLength(), limit));
     return dos_ ? toDosGlyphs(s) : s;
 }
 
@@ -926,7 +926,9 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImSurroundingText:
         return shownBlock(b);
     case Qt::ImCurrentSelection:
-        return anchor_ == caret_ ? QString() : selectedShownText().left(65536);
+        // No more than an input method can use: not a copy of all of a
+        // large selection at every query.
+        return anchor_ == caret_ ? QString() : selectedShownText(65536);
     case Qt::ImHints:
         return int(Qt::ImhMultiLine);
     default:
@@ -1003,6 +1005,10 @@ void TextView::focusOutEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusOutEvent(e);
     blink_.stop();
+    // A drag that loses the focus (a dialog came up) ends: no scrolling on
+    // behind the window that took it.
+    dragging_ = false;
+    autoScroll_.stop();
     viewport()->update();
 }
 

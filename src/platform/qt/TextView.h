@@ -59,6 +59,7 @@
 
 class QPainter;
 
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -163,7 +164,8 @@ private:
     void removeSelectionOr(qsizetype from, qsizetype to);
     void undo();
     void redo();
-    QString selectedShownText() const;
+    // The selection as the box shows it, at most `limit` code units of it.
+    QString selectedShownText(qsizetype limit = std::numeric_limits<qsizetype>::max()) const;
     bool handleEditKey(QKeyEvent *event);
     bool handleMoveKey(QKeyEvent *event);
     qsizetype caretTarget(CaretKey what, bool extend);
