@@ -135,21 +135,19 @@ class VirtualDisplay:
 
     def set_primary(self, text):
         """Puts `text` in the primary selection from another program."""
-        proc = subprocess.Popen(["xclip", "-i", "-selection", "primary"], env=self.env,
-                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        proc.communicate(text.encode(), timeout=5)
-        wait_until("the primary selection to hold %r" % text, lambda: self.primary() == text,
-                   timeout=5)
+        self._offer("primary", text, self.primary)
 
     def set_clipboard(self, text):
         """Puts `text` on the clipboard from another program (xclip stays in
         the background as its owner until a program takes the clipboard)."""
-        proc = subprocess.Popen(["xclip", "-i", "-selection", "clipboard"], env=self.env,
+        self._offer("clipboard", text, self.clipboard)
+
+    def _offer(self, selection, text, read_back):
+        proc = subprocess.Popen(["xclip", "-i", "-selection", selection], env=self.env,
                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         proc.communicate(text.encode(), timeout=5)
-        wait_until("the clipboard to hold %r" % text, lambda: self.clipboard() == text,
+        wait_until("the %s selection to hold %r" % (selection, text), lambda: read_back() == text,
                    timeout=5)
 
 
