@@ -1,6 +1,6 @@
 #include "app/DocumentViews.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "app/ViewSets.h"
 
 namespace glimmet {
@@ -45,7 +45,7 @@ DocumentKind documentKind(const QString &path, PictureEndings endings)
     return DocumentKind::Text;
 }
 
-void showPictureView(MainWindow &w, const QString &path, void (*menuSet)(MainWindow &))
+void showPictureView(MainWindowModel &w, const QString &path, void (*menuSet)(MainWindowModel &))
 {
     if (std::shared_ptr<const Picture> picture = w.platform.pictures.load(path))
         w.Image1.setPicture(std::move(picture));
@@ -58,7 +58,7 @@ void showPictureView(MainWindow &w, const QString &path, void (*menuSet)(MainWin
     w.Frame2.setVisible(false);
 }
 
-void showTextView(MainWindow &w)
+void showTextView(MainWindowModel &w)
 {
     w.Image1.setPicture(w.Image2.picture());
     w.tb.setVisible(true);

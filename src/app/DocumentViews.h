@@ -13,7 +13,7 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
 enum class DocumentKind { Text, Picture, Guide };
 
@@ -26,12 +26,12 @@ DocumentKind documentKind(const QString &path, PictureEndings endings);
 // leaves Image1 as it was), hides tb, shows Image1 and Frame1, applies
 // `menuSet`, then hides Label1, sb and Frame2. Title and file name are the
 // caller's.
-void showPictureView(MainWindow &w, const QString &path, void (*menuSet)(MainWindow &));
+void showPictureView(MainWindowModel &w, const QString &path, void (*menuSet)(MainWindowModel &));
 
 // The text view as New text file and Open of a text enter it: the picture is
 // cleared, tb shown, Image1 and Frame1 hidden, the text view's menu set
 // applied, sb, Frame2 and Label1 hidden and every link button hidden. The
 // text, title and file name are the caller's.
-void showTextView(MainWindow &w);
+void showTextView(MainWindowModel &w);
 
 } // namespace glimmet

@@ -1,17 +1,16 @@
 #include "app/FileCommands.h"
 
 #include "app/DocumentViews.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "app/OpenCommand.h"
 #include "app/Titles.h"
 
 namespace glimmet {
 
 const QString kSaveFilter = QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt");
-const QString kSaveFailed = QStringLiteral("The file could not be saved: ");
 const QString kSaveBeforeEnd = QStringLiteral("The text has changed. Save it before the program ends?");
 
-void fileMenuCommand(MainWindow &w, FileItem item)
+void fileMenuCommand(MainWindowModel &w, FileItem item)
 {
     switch (item) {
     case FileItem::NewTextFile:
@@ -37,7 +36,7 @@ void fileMenuCommand(MainWindow &w, FileItem item)
     }
 }
 
-void newTextFile(MainWindow &w)
+void newTextFile(MainWindowModel &w)
 {
     w.tb.setText(QString());
     w.tb.setFormat(TextFormat{});
@@ -46,7 +45,7 @@ void newTextFile(MainWindow &w)
     showTextView(w);
 }
 
-void saveCommand(MainWindow &w)
+void saveCommand(MainWindowModel &w)
 {
     const QString &path = w.vars.thefilename;
     // A failed load left tb with other text than the file of that name holds:
@@ -62,7 +61,7 @@ void saveCommand(MainWindow &w)
     reportSave(w, path, result);
 }
 
-void saveAsCommand(MainWindow &w)
+void saveAsCommand(MainWindowModel &w)
 {
     const QString path = w.platform.dialog.showSave(kSaveFilter);
     if (path.isEmpty())
@@ -75,13 +74,7 @@ void saveAsCommand(MainWindow &w)
     reportSave(w, path, result);
 }
 
-void reportSave(MainWindow &w, const QString &path, const SaveResult &result)
-{
-    if (!result.ok())
-        w.platform.messages.showWithDetail(kSaveFailed + path, result.reason);
-}
-
-void endByUser(MainWindow &w)
+void endByUser(MainWindowModel &w)
 {
     if (w.tb.hasUserChange()) {
         switch (w.platform.messages.ask(kSaveBeforeEnd)) {
@@ -99,7 +92,7 @@ void endByUser(MainWindow &w)
     w.endProgram();
 }
 
-void printCommand(MainWindow &w)
+void printCommand(MainWindowModel &w)
 {
     std::unique_ptr<Printer> printer = w.platform.dialog.showPrinter(kPrinterFlags);
     w.tb.setSelStart(0);

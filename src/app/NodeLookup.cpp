@@ -1,6 +1,6 @@
 #include "app/NodeLookup.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "app/PageDisplay.h"
 #include "guide/CrossFilePath.h"
 #include "guide/GuideFormat.h"
@@ -15,17 +15,17 @@ namespace {
 
 // The file-system object's calls; without the object (never created) no
 // file exists and none opens.
-bool fileExists(MainWindow &w, const QString &path)
+bool fileExists(MainWindowModel &w, const QString &path)
 {
     return w.state.fso && w.platform.files.fileExists(path);
 }
 
-std::unique_ptr<TextStream> openTextFile(MainWindow &w, const QString &path)
+std::unique_ptr<TextStream> openTextFile(MainWindowModel &w, const QString &path)
 {
     return w.state.fso ? w.platform.files.openTextFile(path) : nullptr;
 }
 
-void giveUp(MainWindow &w)
+void giveUp(MainWindowModel &w)
 {
     w.platform.messages.show(QStringLiteral("Unable to find main node in Guidefile!"));
     w.NewTextFile();
@@ -39,7 +39,7 @@ void giveUp(MainWindow &w)
 
 // A docfile that names no file becomes the file its name finds by the
 // cross-file rules (CrossFilePath), when there is one.
-void findOtherFile(MainWindow &w, const QString &name)
+void findOtherFile(MainWindowModel &w, const QString &name)
 {
     if (!w.state.fso || fileExists(w, w.state.docfile))
         return;
@@ -48,7 +48,7 @@ void findOtherFile(MainWindow &w, const QString &name)
 }
 
 // Another file, shown whole: its non-empty lines, one page line each.
-void showOtherFile(MainWindow &w)
+void showOtherFile(MainWindowModel &w)
 {
     if (!fileExists(w, w.state.docfile)) {
         w.platform.messages.show(QStringLiteral("File does not exist: ") + w.state.docfile);
@@ -75,7 +75,7 @@ void showOtherFile(MainWindow &w)
 // Reads lines until one begins with the reference or its quoted form; gives
 // up when the guard's count passes 32760, or when a read has failed and the
 // line it left does not match (no later attempt can change it).
-void searchNode(MainWindow &w, const QString &reference)
+void searchNode(MainWindowModel &w, const QString &reference)
 {
     w.state.guidestream = openTextFile(w, w.state.guidefile);
     TextStream *stream = w.state.guidestream.get();
@@ -103,7 +103,7 @@ void searchNode(MainWindow &w, const QString &reference)
 
 } // namespace
 
-void readSelLink(MainWindow &w)
+void readSelLink(MainWindowModel &w)
 {
     const QString reference = w.List1.current();
     const guide::CrossFileName cross = guide::crossFileName(reference);

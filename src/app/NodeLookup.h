@@ -17,8 +17,8 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
-void readSelLink(MainWindow &w);
+void readSelLink(MainWindowModel &w);
 
 } // namespace glimmet

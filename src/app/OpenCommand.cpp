@@ -2,7 +2,7 @@
 
 #include "app/DocumentViews.h"
 #include "app/GuideOpening.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "app/Titles.h"
 #include "app/ViewSets.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 // The history keeps the earlier guides' entries; the new main-node reference
 // goes after them.
-void openGuideFile(MainWindow &w, const QString &path)
+void openGuideFile(MainWindowModel &w, const QString &path)
 {
     w.state.docfile = path;
     w.tb.loadFile(w.platform.store, w.state.docfile);
@@ -27,12 +27,12 @@ void openGuideFile(MainWindow &w, const QString &path)
 }
 
 // Title, file name and docfile stay as they were: they still name the text.
-void openPicture(MainWindow &w, const QString &path)
+void openPicture(MainWindowModel &w, const QString &path)
 {
     showPictureView(w, path, applyOpenPictureSet);
 }
 
-void openText(MainWindow &w, const QString &path)
+void openText(MainWindowModel &w, const QString &path)
 {
     showTextView(w);
     w.tb.loadFile(w.platform.store, path);
@@ -42,12 +42,12 @@ void openText(MainWindow &w, const QString &path)
 
 } // namespace
 
-void openCommand(MainWindow &w)
+void openCommand(MainWindowModel &w)
 {
     openPath(w, w.platform.dialog.showOpen(kOpenFilter));
 }
 
-void openPath(MainWindow &w, const QString &path)
+void openPath(MainWindowModel &w, const QString &path)
 {
     if (path.isEmpty())
         return;

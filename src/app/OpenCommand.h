@@ -9,16 +9,16 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
 // The open dialog's file types, in their order.
 extern const QString kOpenFilter;
 
-void openCommand(MainWindow &w);
+void openCommand(MainWindowModel &w);
 
 // The dispatch of Open for a path chosen another way (a file dropped on the
 // window): `path` is shown exactly as if the open dialog had returned it. An
 // empty path changes nothing, like a cancelled dialog.
-void openPath(MainWindow &w, const QString &path);
+void openPath(MainWindowModel &w, const QString &path);
 
 } // namespace glimmet

@@ -2,7 +2,7 @@
 
 #include "app/DocumentViews.h"
 #include "app/GuideOpening.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "app/Titles.h"
 #include "app/ViewSets.h"
 #include "page/History.h"
@@ -11,7 +11,7 @@ namespace glimmet {
 
 namespace {
 
-void resetPageState(MainWindow &w)
+void resetPageState(MainWindowModel &w)
 {
     w.List1.clear();
     w.Label1.setHeight(100000);
@@ -23,7 +23,7 @@ void resetPageState(MainWindow &w)
 
 // Text and guide: the document goes into tb; a guide is then opened on its
 // main node, a text shown in the text view.
-void openTextOrGuide(MainWindow &w)
+void openTextOrGuide(MainWindowModel &w)
 {
     w.Image1.setVisible(false);
     w.Frame1.setVisible(false);
@@ -51,7 +51,7 @@ QString cleanCommandLine(const QString &commandLine)
     return path;
 }
 
-void runLoadHandler(MainWindow &w, const QString &commandLine)
+void runLoadHandler(MainWindowModel &w, const QString &commandLine)
 {
     resetPageState(w);
     w.state.docfile = cleanCommandLine(commandLine);

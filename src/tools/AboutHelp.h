@@ -8,11 +8,11 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 class Program;
 
 // Runs the command of Help `item`: About, Help; the separator does nothing.
-void helpMenuCommand(MainWindow &w, HelpItem item);
+void helpMenuCommand(MainWindowModel &w, HelpItem item);
 // "Glimmet v" + major + "." + minor + revision, with nothing between minor
 // and revision: 1.4.0 reads "Glimmet v1.40".
 QString aboutVersionLine(const Program &program);

@@ -12,14 +12,7 @@ using glimmet::test::shownItems;
 
 namespace {
 
-class OpenCommand : public test::ViewerTest {
-protected:
-    void open(const QString &answer)
-    {
-        v.host.dialogAnswers.push_back(answer);
-        w.fileMenuClick(FileItem::Open);
-    }
-};
+class OpenCommand : public test::DocumentTest {};
 
 TEST_F(OpenCommand, ShowsTheFourFiltersInTheirOrder)
 {
@@ -62,18 +55,12 @@ TEST_F(OpenCommand, TextAfterAPictureClearsThePictureAndBringsBackTheTextView)
     open(text);
 
     EXPECT_FALSE(w.Image1.picture());
-    EXPECT_FALSE(w.Image1.visible());
-    EXPECT_FALSE(w.Frame1.visible());
-    EXPECT_TRUE(w.tb.visible());
-    EXPECT_FALSE(w.Label1.visible());
+    EXPECT_EQ(test::shownView(w), test::kTextView);
     EXPECT_FALSE(w.CmdBtn[4].visible());
     EXPECT_EQ(w.tb.text(), QStringLiteral("notes\n"));
     EXPECT_EQ(w.vars.thefilename, text);
     EXPECT_EQ(w.window.caption(), docTitle(text));
     EXPECT_EQ(w.state.docfile, picture); // docfile is not the Open command's
-    EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,3,4,5,6,7,8,9"));
-    EXPECT_TRUE(w.mnuEdit.visible());
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15"));
 }
 
 TEST_F(OpenCommand, PictureWhileATextIsShownKeepsTitleAndFileName)
@@ -87,17 +74,12 @@ TEST_F(OpenCommand, PictureWhileATextIsShownKeepsTitleAndFileName)
 
     ASSERT_TRUE(w.Image1.picture());
     EXPECT_EQ(w.Image1.picture()->path(), picture);
-    EXPECT_FALSE(w.tb.visible());
-    EXPECT_TRUE(w.Image1.visible());
-    EXPECT_TRUE(w.Frame1.visible());
     EXPECT_EQ(w.window.caption(), docTitle(text));
     EXPECT_EQ(w.vars.thefilename, text);
     EXPECT_EQ(w.state.docfile, text);
     EXPECT_TRUE(w.CmdBtn[4].visible()); // link buttons are left alone
     // Open stays offered; Save, Save As and Print go, and the Edit menu.
-    EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,8,9"));
-    EXPECT_FALSE(w.mnuEdit.visible());
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("10,11,12,13,14,15"));
+    EXPECT_EQ(test::shownView(w), test::kOpenPictureView);
 }
 
 TEST_F(OpenCommand, PictureThatDoesNotDecodeKeepsThePreviousPicture)
@@ -249,12 +231,9 @@ TEST(OpenDroppedFile, ShowsThePathExactlyAsOpenWithoutTheDialog)
         EXPECT_EQ(b.state.guidefile, a.state.guidefile);
         EXPECT_EQ(b.List1.entries(), a.List1.entries());
         EXPECT_EQ(b.tb.text(), a.tb.text());
-        EXPECT_EQ(b.tb.visible(), a.tb.visible());
         EXPECT_EQ(b.Image1.picture() != nullptr, a.Image1.picture() != nullptr);
         EXPECT_EQ(b.Label1.caption(), a.Label1.caption());
-        EXPECT_EQ(shownItems(b.mnuFile), shownItems(a.mnuFile));
-        EXPECT_EQ(shownItems(b.mnuOptions), shownItems(a.mnuOptions));
-        EXPECT_EQ(b.mnuEdit.visible(), a.mnuEdit.visible());
+        EXPECT_EQ(test::shownView(b), test::shownView(a));
     }
 }
 

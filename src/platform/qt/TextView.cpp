@@ -276,7 +276,7 @@ void TextView::noteLaidOut(int b, int lines, qreal width)
             int last = b;
             while (last + 1 < blockCount() && index_.isContinuation(last + 1))
                 ++last;
-            w = (index_.blockEnd(last) - index_.blockStart(index_.lineHead(b))) * advance_ + width;
+            w = qreal(index_.blockEnd(last) - index_.blockStart(index_.lineHead(b))) * advance_ + width;
         }
         maxWidth_ = std::max(maxWidth_, w);
     }
@@ -296,7 +296,7 @@ qreal TextView::pieceX(int b) const
 {
     if (wrap_ || !index_.isContinuation(b))
         return 0;
-    return (index_.blockStart(b) - index_.blockStart(index_.lineHead(b))) * advance_;
+    return qreal(index_.blockStart(b) - index_.blockStart(index_.lineHead(b))) * advance_;
 }
 
 int TextView::rowOfPosition(qsizetype pos)
@@ -340,7 +340,7 @@ qsizetype TextView::positionAt(QPoint p)
         // The piece of the line under x.
         const qsizetype head = index_.blockStart(b);
         while (b + 1 < blockCount() && index_.isContinuation(b + 1)
-               && (index_.blockStart(b + 1) - head) * advance_ <= x)
+               && qreal(index_.blockStart(b + 1) - head) * advance_ <= x)
             ++b;
         const QTextLine line = layoutOf(b)->lineAt(0);
         return index_.blockStart(b) + line.xToCursor(x - pieceX(b));
@@ -451,8 +451,8 @@ void TextView::paintEvent(QPaintEvent *)
             lineY = y;
             head = bs;
         } else {
-            x += (bs - head) * advance_;
-            if (x > width || x + (index_.blockEnd(b) - bs) * advance_ < -advance_ * 8)
+            x += qreal(bs - head) * advance_;
+            if (x > width || x + qreal(index_.blockEnd(b) - bs) * advance_ < -advance_ * 8)
                 continue;
         }
         drawBlock(p, b, QPointF(x, wrap_ ? y : lineY));
