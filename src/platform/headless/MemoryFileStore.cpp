@@ -128,14 +128,28 @@ QByteArray MemoryFileStore::bytes(const QString &path) const
     return e && e->kind == Kind::File ? e->bytes : QByteArray();
 }
 
-QString MemoryFileStore::resolve(const QString &path) const
+qsizetype MemoryFileStore::linkEnd(const QString &path, bool lastName) const
+{
+    for (qsizetype slash = path.indexOf(QLatin1Char('/'), 1); slash > 0;
+         slash = path.indexOf(QLatin1Char('/'), slash + 1)) {
+        const Entry *e = entry(path.left(slash));
+        if (e && e->kind == Kind::Link)
+            return slash;
+    }
+    if (!lastName || path.endsWith(QLatin1Char('/')))
+        return -1;
+    const Entry *e = entry(path);
+    return e && e->kind == Kind::Link ? path.size() : -1;
+}
+
+QString MemoryFileStore::resolve(const QString &path, bool lastName) const
 {
     QString p = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        const Entry *e = entry(p);
-        if (!e || e->kind != Kind::Link)
+    for (int links = 0; links < 40; ++links) {
+        const qsizetype end = linkEnd(p, lastName);
+        if (end < 0)
             return p;
-        p = e->target;
+        p = entry(p.left(end))->target + p.mid(end);
     }
     return QString(); // a loop
 }
@@ -153,7 +167,7 @@ SaveResult MemoryFileStore::replace(const QString &path, const QByteArray &bytes
 {
     const QString target = resolve(path);
     const Entry *e = entry(target);
-    if (target.isEmpty() || (!e && entry(path))) // a loop, a dangling link
+    if (target.isEmpty() || (!e && entry(resolve(path, false)))) // a loop, a dangling link
         return {QStringLiteral("No such file or directory")};
     if (e && e->kind == Kind::Folder)
         return {QStringLiteral("Is a directory")};
@@ -186,7 +200,7 @@ SaveResult MemoryFileStore::replace(const QString &path, const QByteArray &bytes
 
 bool MemoryFileStore::entryExists(const QString &path)
 {
-    return entry(path) != nullptr;
+    return entry(resolve(path, false)) != nullptr;
 }
 
 bool MemoryFileStore::makeFolders(const QString &path)

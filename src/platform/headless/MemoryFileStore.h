@@ -7,9 +7,10 @@
 // existing writable file is written in place. Paths are taken as they are
 // given ("/" separated, no "." or ".." resolution), except that a run of "/"
 // counts as one and a path that ends in "/" finds a folder or a link only;
-// a path's folder is the text before its last "/", and a path without "/"
-// lies in the current folder "". Folders are listed from the entries that
-// lie in them, sorted.
+// links are followed along a path's folders as on disk, and a link's target
+// is a whole path. A path's folder is the text before its last "/", and a
+// path without "/" lies in the current folder "". Folders are listed from
+// the entries that lie in them, sorted.
 //
 // Faults, each in force until it is set back to None:
 // - NoSpace: every replace fails as on a full disk, before anything changes;
@@ -70,8 +71,13 @@ public:
     QStringList folderNames(const QString &folder) override;
 
 private:
-    // The path a chain of links ends at (the path itself when it is no link).
-    QString resolve(const QString &path) const;
+    // `path` with every link along it followed, its folders' and, when
+    // `lastName` is set, its last name's: the path the links end at; empty
+    // for a loop.
+    QString resolve(const QString &path, bool lastName = true) const;
+    // Where the first link along `path` ends (the length of its own path),
+    // its last name looked at only when `lastName` is set; -1 for none.
+    qsizetype linkEnd(const QString &path, bool lastName) const;
 
     QMap<QString, Entry> entries_;
 };
