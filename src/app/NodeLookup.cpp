@@ -6,6 +6,7 @@
 #include "guide/GuideFormat.h"
 #include "guide/PageRenderer.h"
 #include "page/History.h"
+#include "platform/TextFile.h"
 
 #include <limits>
 
@@ -13,16 +14,17 @@ namespace glimmet {
 
 namespace {
 
-// The file-system object's calls; without the object (never created) no
+// The file-system object's calls, on the platform's file store: a guide is
+// read and decoded as a document is. Without the object (never created) no
 // file exists and none opens.
 bool fileExists(MainWindowModel &w, const QString &path)
 {
-    return w.state.fso && w.platform.files.fileExists(path);
+    return w.state.fso && w.platform.store.entryType(path) == FileStore::EntryType::File;
 }
 
 std::unique_ptr<TextStream> openTextFile(MainWindowModel &w, const QString &path)
 {
-    return w.state.fso ? w.platform.files.openTextFile(path) : nullptr;
+    return w.state.fso ? TextFile::openStream(w.platform.store, path) : nullptr;
 }
 
 void giveUp(MainWindowModel &w)
@@ -43,7 +45,7 @@ void findOtherFile(MainWindowModel &w, const QString &name)
 {
     if (!w.state.fso || fileExists(w, w.state.docfile))
         return;
-    if (std::optional<QString> found = guide::findNamedFile(w.platform.files, w.state.guidedir, name))
+    if (std::optional<QString> found = guide::findNamedFile(w.platform.store, w.state.guidedir, name))
         w.state.docfile = *found;
 }
 

@@ -55,7 +55,8 @@ public:
     virtual std::unique_ptr<Printer> showPrinter(int flags) = 0;
 };
 
-// A text stream open on a file, read line by line from its first line.
+// A text stream open on a file, read line by line from its first line
+// (TextFile::openStream opens one on a file of a FileStore).
 class TextStream {
 public:
     virtual ~TextStream() = default;
@@ -63,29 +64,6 @@ public:
     // (then `line` is left as it was). Reads past the end cost nothing.
     virtual bool readLine(QString &line) = 0;
     virtual void close() = 0;
-};
-
-// The file-system object. Only regular files exist and open.
-class FileSystem {
-public:
-    virtual ~FileSystem() = default;
-    virtual bool fileExists(const QString &path) = 0;
-    // Null when the file cannot be opened for reading.
-    virtual std::unique_ptr<TextStream> openTextFile(const QString &path) = 0;
-
-    // The two asks that find a file a guide names in another letter case.
-    // A file system that cannot list folders keeps these defaults: then
-    // only names as written are found.
-    //
-    // Whether anything (a file, a folder, any other entry) stands at `path`.
-    virtual bool entryExists(const QString &path) { return fileExists(path); }
-    // The names in `folder` ("" is the current folder), without "." and "..",
-    // in no particular order; empty when the folder cannot be listed.
-    virtual QStringList folderNames(const QString &folder)
-    {
-        Q_UNUSED(folder);
-        return {};
-    }
 };
 
 // An open regular file, read from its start.
@@ -114,9 +92,19 @@ struct SaveResult {
     bool ok() const { return reason.isEmpty(); }
 };
 
-// The documents and placement files: whole files read and replaced by path.
+// The files the viewer reads and writes, by path: documents and guides read
+// whole, placement files replaced, and the asks that find a file a guide
+// names in another letter case.
 class FileStore {
 public:
+    // What stands at a path once symbolic links are followed.
+    enum class EntryType {
+        None,   // nothing, also a dangling symbolic link or a loop of links
+        File,   // a regular file, readable or not
+        Folder,
+        Other,  // a device, a FIFO, a socket
+    };
+
     virtual ~FileStore() = default;
     // Opens a regular file (after following symbolic links) for reading;
     // null for anything else (missing, a folder, a device, a FIFO, a socket,
@@ -137,6 +125,12 @@ public:
     virtual bool entryExists(const QString &path) = 0;
     // Makes the folder `path` and its missing parents; false when it cannot.
     virtual bool makeFolders(const QString &path) = 0;
+    // What stands at `path`, links followed (unlike entryExists, a dangling
+    // link is nothing here).
+    virtual EntryType entryType(const QString &path) = 0;
+    // The names in `folder` ("" is the current folder), without "." and "..",
+    // in no particular order; empty when the folder cannot be listed.
+    virtual QStringList folderNames(const QString &folder) = 0;
 };
 
 // A decoded picture. The platform that made it may derive from it.
@@ -198,7 +192,6 @@ public:
 struct Platform {
     MessageBoxes &messages;
     CommonDialog &dialog;
-    FileSystem &files;
     PictureLoader &pictures;
     Clipboard &clipboard;
     Program &program;

@@ -362,6 +362,14 @@ std::optional<DecodedText> read(FileStore &store, const QString &path)
     return decode(*reader);
 }
 
+std::unique_ptr<DecodedTextStream> openStream(FileStore &store, const QString &path)
+{
+    std::optional<DecodedText> decoded = read(store, path);
+    if (!decoded)
+        return nullptr;
+    return std::make_unique<DecodedTextStream>(std::move(decoded->text));
+}
+
 std::optional<DecodedText> read(const QString &path)
 {
     LocalFileStore store;

@@ -24,12 +24,14 @@
 // byte for byte in every form it can be read in.
 #pragma once
 
+#include "platform/DecodedTextStream.h"
 #include "platform/Platform.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace glimmet {
@@ -67,6 +69,9 @@ QByteArray encode(const QString &text, const TextFormat &format);
 
 // Opens `path` in `store` and decodes it; nothing when it cannot be read.
 std::optional<DecodedText> read(FileStore &store, const QString &path);
+// The same, as a stream over the text's lines (a guide read for a page);
+// null when it cannot be read.
+std::unique_ptr<DecodedTextStream> openStream(FileStore &store, const QString &path);
 // The same on the real file system.
 std::optional<DecodedText> read(const QString &path);
 // encode + the store's atomic replace. On failure the previous file, if

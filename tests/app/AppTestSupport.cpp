@@ -117,7 +117,7 @@ std::unique_ptr<Printer> ScriptedDialog::showPrinter(int flags)
 
 DialogViewer::DialogViewer()
     : host(programDir.folder()),
-      platform{host.platform().messages, dialog,          host.platform().files,  host.platform().pictures,
+      platform{host.platform().messages,  dialog,                  host.platform().pictures,
                host.platform().clipboard, host.platform().program, host.platform().windows,
                host.platform().store},
       w(std::make_unique<MainWindow>(platform))

@@ -28,9 +28,9 @@ QString failed(const QString &path)
 // and kDoc.
 struct StoreViewer {
     StoreViewer()
-        : platform{host.platform().messages, host.platform().dialog,  host.platform().files,
-                   host.platform().pictures, host.platform().clipboard, host.platform().program,
-                   host.platform().windows,  store},
+        : platform{host.platform().messages,  host.platform().dialog,  host.platform().pictures,
+                   host.platform().clipboard, host.platform().program, host.platform().windows,
+                   store},
           w(std::make_unique<MainWindow>(platform))
     {
         store.addFolder(QStringLiteral("/docs"));

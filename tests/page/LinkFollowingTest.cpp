@@ -162,7 +162,7 @@ TEST(CrossFileLinks, AreFollowedAndCheckedByTheView)
     MainWindow &w = g.w();
     w.linkButtonClick(1);
     EXPECT_EQ(g.takeMessages(),
-              QStringList{QStringLiteral("File does not exist: ") + g.scratch.path(QStringLiteral("none.guide"))});
+              QStringList{QStringLiteral("File does not exist: ") + GuideViewer::path(QStringLiteral("none.guide"))});
     EXPECT_EQ(w.List1.current(), QStringLiteral("@NODE \"none.guide/Main\""));
     EXPECT_EQ(w.state.linkcount, 2); // the page stays
     w.backClick();

@@ -35,8 +35,8 @@ struct VersionProgram : Program {
 class AboutHelp : public ::testing::Test {
 protected:
     AboutHelp()
-        : platform{host.platform().messages, host.platform().dialog,    host.platform().files,
-                   host.platform().pictures, host.platform().clipboard, host.platform().program, windows,
+        : platform{host.platform().messages, host.platform().dialog,  host.platform().pictures,
+                   host.platform().clipboard, host.platform().program, windows,
                    host.platform().store},
           w(platform)
     {

@@ -1,10 +1,6 @@
 #include "platform/headless/HeadlessPlatform.h"
 
-#include "platform/NativePath.h"
-#include "platform/TextFile.h"
-#include "platform/ilbm/IlbmPlugin.h"
-
-#include <QImageReader>
+#include "platform/PictureFile.h"
 
 namespace glimmet {
 
@@ -16,7 +12,7 @@ bool RecordingPrinter::printText(const QString &text)
 
 HeadlessPlatform::HeadlessPlatform(QString folder)
     : programFolder(std::move(folder)),
-      platform_{*this, *this, files_, *this, *this, *this, *this, store_}
+      platform_{*this, *this, *this, *this, *this, *this, store_}
 {
 }
 
@@ -61,15 +57,8 @@ std::unique_ptr<Printer> HeadlessPlatform::showPrinter(int)
 
 std::shared_ptr<const Picture> HeadlessPlatform::load(const QString &path)
 {
-    if (!TextFile::isRegularFile(path))
-        return nullptr;
-    ilbm::registerIlbmFormat();
-    const std::unique_ptr<QFile> file = NativePath::openFile(path);
-    if (!file)
-        return nullptr;
-    QImageReader reader(file.get());
-    reader.setDecideFormatFromContent(true);
-    if (reader.read().isNull())
+    const std::unique_ptr<PictureFile> file = PictureFile::open(path);
+    if (!file || file->reader().read().isNull())
         return nullptr;
     return std::make_shared<Picture>(path);
 }

@@ -7,15 +7,14 @@
 // - File dialogs take the next queued answer; with none queued they are
 //   cancelled. The printer dialog answers with the default printer, which
 //   records each printed text.
-// - Files are the real file system's (LocalFileSystem for guides,
-//   LocalFileStore for documents and placement files); pictures decode with
-//   QImageReader (Amiga IFF pictures included), which needs no display.
+// - Files are the real file system's (LocalFileStore, for documents, guides
+//   and placement files); pictures decode with QImageReader (Amiga IFF
+//   pictures included), which needs no display.
 // - The program's folder is whatever the owner sets; ending the program only
 //   records that it ended.
 #pragma once
 
 #include "platform/LocalFileStore.h"
-#include "platform/LocalFileSystem.h"
 #include "platform/Platform.h"
 
 #include <QString>
@@ -75,7 +74,6 @@ private:
 
     QString nextAnswer();
 
-    LocalFileSystem files_;
     LocalFileStore store_;
     Platform platform_;
 };

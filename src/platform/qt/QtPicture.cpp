@@ -1,23 +1,15 @@
 #include "platform/qt/QtPicture.h"
 
-#include "platform/NativePath.h"
-#include "platform/TextFile.h"
-#include "platform/ilbm/IlbmPlugin.h"
-
-#include <QImageReader>
+#include "platform/PictureFile.h"
 
 namespace glimmet::qt {
 
 std::shared_ptr<const Picture> loadPicture(const QString &path)
 {
-    if (!TextFile::isRegularFile(path))
-        return nullptr;
-    ilbm::registerIlbmFormat();
-    const std::unique_ptr<QFile> file = NativePath::openFile(path);
+    const std::unique_ptr<PictureFile> file = PictureFile::open(path);
     if (!file)
         return nullptr;
-    QImageReader reader(file.get());
-    reader.setDecideFormatFromContent(true);
+    QImageReader &reader = file->reader();
     reader.setAutoTransform(true);
     const bool animation = reader.supportsAnimation();
     QImage image = reader.read();

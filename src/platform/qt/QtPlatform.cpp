@@ -32,7 +32,7 @@ int measureMenuBar()
 } // namespace
 
 QtPlatform::QtPlatform()
-    : platform_{*this, *this, files_, *this, *this, *this, *this, store_},
+    : platform_{*this, *this, *this, *this, *this, *this, store_},
       menuBarTwips_(toTwips(measureMenuBar()))
 {
 }

@@ -7,7 +7,7 @@
 //   their order; an empty answer means cancelled; the save dialog asks
 //   before it replaces an existing file), and QPrintDialog, whose printer
 //   then prints the whole text given (TextPrinter).
-// - Files: the local file system (LocalFileSystem, LocalFileStore).
+// - Files: the local file system (LocalFileStore).
 //   Pictures: QImageReader (QtPicture.h).
 // - Clipboard: the system clipboard, plain text.
 // - Program: its folder is the folder of the program file when that folder
@@ -30,7 +30,6 @@
 #pragma once
 
 #include "platform/LocalFileStore.h"
-#include "platform/LocalFileSystem.h"
 #include "platform/Platform.h"
 
 #include <QPointer>
@@ -93,7 +92,6 @@ private:
     void showAbout() override;
     void showHelp() override;
 
-    LocalFileSystem files_;
     LocalFileStore store_;
     Platform platform_;
     MainWindow *w_ = nullptr;
