@@ -771,26 +771,33 @@ void TextView::timerEvent(QTimerEvent *e)
         caretOn_ = !caretOn_;
         viewport()->update();
     } else if (e->timerId() == autoScroll_.timerId()) {
-        if (!dragging_) {
-            autoScroll_.stop();
-            return;
-        }
-        const int h = viewport()->height();
-        const int top = topRow();
-        const int rh = layout_.rowHeight();
-        if (dragPoint_.y() < 0)
-            scrollToRow(top - 1 - (-dragPoint_.y()) / rh);
-        else if (dragPoint_.y() >= h)
-            scrollToRow(top + 1 + (dragPoint_.y() - h) / rh);
-        QScrollBar *hb = horizontalScrollBar();
-        if (dragPoint_.x() < 0)
-            hb->setValue(hb->value() - hb->singleStep());
-        else if (dragPoint_.x() >= viewport()->width())
-            hb->setValue(hb->value() + hb->singleStep());
-        rules_.moveCaret(positionAt(dragPoint_), true);
+        dragScroll();
     } else {
         QAbstractScrollArea::timerEvent(e);
     }
+}
+
+// A drag outside the box scrolls towards the mouse, faster the farther it
+// is, and the selection follows.
+void TextView::dragScroll()
+{
+    if (!dragging_) {
+        autoScroll_.stop();
+        return;
+    }
+    const int h = viewport()->height();
+    const int top = topRow();
+    const int rh = layout_.rowHeight();
+    if (dragPoint_.y() < 0)
+        scrollToRow(top - 1 - (-dragPoint_.y()) / rh);
+    else if (dragPoint_.y() >= h)
+        scrollToRow(top + 1 + (dragPoint_.y() - h) / rh);
+    QScrollBar *hb = horizontalScrollBar();
+    if (dragPoint_.x() < 0)
+        hb->setValue(hb->value() - hb->singleStep());
+    else if (dragPoint_.x() >= viewport()->width())
+        hb->setValue(hb->value() + hb->singleStep());
+    rules_.moveCaret(positionAt(dragPoint_), true);
 }
 
 } // namespace glimmet::qt

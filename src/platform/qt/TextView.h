@@ -151,6 +151,7 @@ private:
     bool handleMoveKey(QKeyEvent *event);
     bool isMenuKey(const QKeyEvent *event) const;
     void startBlink();
+    void dragScroll();
     void setPreedit(const QInputMethodEvent &event);
     void showPreeditAtCaret();
     void commitPreedit();
