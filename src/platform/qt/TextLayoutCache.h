@@ -132,6 +132,8 @@ public:
     qsizetype positionAt(qreal x, int row);
 
 private:
+    // Block b's layout as set up before its lines break: its shown text in
+    // the face, tab stops, wrap mode, preedit (the font setup of a block).
     std::unique_ptr<QTextLayout> newLayout(int b) const;
     void showPreedit(QTextLayout &layout, int b) const;
     int breakLines(QTextLayout &layout) const;

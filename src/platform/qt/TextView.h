@@ -21,10 +21,11 @@
 // narrower or wider than the box (a horizontal scroll bar then), 2000000
 // meaning no wrap and 0 the box's own width.
 //
-// Fonts come from the model's names (FontMapping.h); under the DOS character
-// set the text shows the code page 437 glyph of each character (DosGlyphs.h),
-// for display only; a face without a bold style is drawn emboldened when the
-// model asks for bold. Caret and selection are the model's selection: the
+// Fonts come from the model's names (FontMapping.h), set up in one place,
+// the layout cache's font setup; under the DOS character set the text shows
+// the code page 437 glyph of each character (DosGlyphs.h), for display
+// only; a face without a bold style is drawn emboldened when the model asks
+// for bold. Caret and selection are the model's selection: the
 // user's moves reach the model at once, and a selection set on the model
 // (Find, Select all) scrolls into view, its start taking the caret.
 //
