@@ -10,12 +10,37 @@ namespace glimmet {
 const QString kSaveFilter = QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt");
 const QString kSaveFailed = QStringLiteral("The file could not be saved: ");
 const QString kSaveBeforeEnd = QStringLiteral("The text has changed. Save it before the program ends?");
+const QString kSaveBeforeReplace = QStringLiteral("The text has changed. Save it before it is replaced?");
+
+namespace {
+
+// With an unsaved change in tb, asks `question`: No goes on, Cancel stops,
+// Yes runs Save and goes on only when the change got saved. Without one,
+// goes on at once. Returns whether to go on.
+bool askToSaveChange(MainWindow &w, const QString &question)
+{
+    if (!w.tb.hasUserChange())
+        return true;
+    switch (w.platform.messages.ask(question)) {
+    case MessageBoxes::Answer::Cancel:
+        return false;
+    case MessageBoxes::Answer::Yes:
+        saveCommand(w);
+        return !w.tb.hasUserChange(); // false: failed, or its dialog was cancelled
+    case MessageBoxes::Answer::No:
+        break;
+    }
+    return true;
+}
+
+} // namespace
 
 void fileMenuCommand(MainWindow &w, FileItem item)
 {
     switch (item) {
     case FileItem::NewTextFile:
-        w.NewTextFile();
+        if (mayReplaceText(w))
+            w.NewTextFile();
         break;
     case FileItem::Open:
         openCommand(w);
@@ -81,22 +106,15 @@ void reportSave(MainWindow &w, const QString &path, const SaveResult &result)
         w.platform.messages.showWithDetail(kSaveFailed + path, result.reason);
 }
 
+bool mayReplaceText(MainWindow &w)
+{
+    return askToSaveChange(w, kSaveBeforeReplace);
+}
+
 void endByUser(MainWindow &w)
 {
-    if (w.tb.hasUserChange()) {
-        switch (w.platform.messages.ask(kSaveBeforeEnd)) {
-        case MessageBoxes::Answer::Cancel:
-            return;
-        case MessageBoxes::Answer::Yes:
-            saveCommand(w);
-            if (w.tb.hasUserChange()) // failed, or its dialog was cancelled
-                return;
-            break;
-        case MessageBoxes::Answer::No:
-            break;
-        }
-    }
-    w.endProgram();
+    if (askToSaveChange(w, kSaveBeforeEnd))
+        w.endProgram();
 }
 
 void printCommand(MainWindow &w)

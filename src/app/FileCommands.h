@@ -18,9 +18,12 @@ constexpr int kPrinterFlags = 264;
 extern const QString kSaveFailed;
 // Asked before the program ends with an unsaved change in the text box.
 extern const QString kSaveBeforeEnd;
+// Asked before another document replaces a text with an unsaved change.
+extern const QString kSaveBeforeReplace;
 
 // Runs the command of File `item`: New text file, Open, Save, Save As,
-// Print, Quit; separators and Print Setup do nothing.
+// Print, Quit; separators and Print Setup do nothing. New text file first
+// asks whether to save an unsaved change (mayReplaceText).
 void fileMenuCommand(MainWindow &w, FileItem item);
 // An empty, untitled text document in the text view; the save format becomes
 // a new document's. The history and the guide state are left alone.
@@ -36,6 +39,10 @@ void saveCommand(MainWindow &w);
 void saveAsCommand(MainWindow &w);
 // Shows kSaveFailed with `path` when `result` is a failure.
 void reportSave(MainWindow &w, const QString &path, const SaveResult &result);
+// Whether tb's text may be replaced: true at once without an unsaved change
+// in tb; otherwise asks kSaveBeforeReplace: No goes on, Cancel stops, Yes
+// runs Save and goes on only when the change got saved.
+bool mayReplaceText(MainWindow &w);
 // The user ends the program (Quit, Esc, the right mouse button, closing the
 // window). With an unsaved change in tb, asks kSaveBeforeEnd first: No ends,
 // Cancel goes back, Yes runs Save and ends only when the change got saved.

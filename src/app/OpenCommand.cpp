@@ -1,6 +1,7 @@
 #include "app/OpenCommand.h"
 
 #include "app/DocumentViews.h"
+#include "app/FileCommands.h"
 #include "app/GuideOpening.h"
 #include "app/MainWindow.h"
 #include "app/Titles.h"
@@ -51,7 +52,11 @@ void openPath(MainWindow &w, const QString &path)
 {
     if (path.isEmpty())
         return;
-    switch (documentKind(path, PictureEndings::Open)) {
+    const DocumentKind kind = documentKind(path, PictureEndings::Open);
+    // A picture leaves the text as it is; a guide or a text replaces it.
+    if (kind != DocumentKind::Picture && !mayReplaceText(w))
+        return;
+    switch (kind) {
     case DocumentKind::Guide:
         openGuideFile(w, path);
         break;

@@ -18,7 +18,9 @@ void openCommand(MainWindow &w);
 
 // The dispatch of Open for a path chosen another way (a file dropped on the
 // window): `path` is shown exactly as if the open dialog had returned it. An
-// empty path changes nothing, like a cancelled dialog.
+// empty path changes nothing, like a cancelled dialog. Before a guide or a
+// text replaces a text with an unsaved change, the user is asked whether to
+// save it (mayReplaceText); a cancel there changes nothing.
 void openPath(MainWindow &w, const QString &path);
 
 } // namespace glimmet
