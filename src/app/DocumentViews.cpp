@@ -5,6 +5,8 @@
 
 namespace glimmet {
 
+const QString kTooLargeToOpen = QStringLiteral("The file is too large to open: ");
+
 namespace {
 
 // Whether the last characters of `path` are `ending`, letter case ignored.
@@ -56,6 +58,12 @@ void showPictureView(MainWindow &w, const QString &path, void (*menuSet)(MainWin
     w.Label1.setVisible(false);
     w.sb.setVisible(false);
     w.Frame2.setVisible(false);
+}
+
+void loadDocument(MainWindow &w, const QString &path)
+{
+    if (!w.tb.loadFile(w.platform.store, path) && w.tb.lastLoadTooLarge())
+        w.platform.messages.show(kTooLargeToOpen + path);
 }
 
 void showTextView(MainWindow &w)

@@ -17,10 +17,18 @@ class MainWindow;
 
 enum class DocumentKind { Text, Picture, Guide };
 
+// Shown, followed by the path, when a document is too large to be read.
+extern const QString kTooLargeToOpen;
+
 // Which picture endings count: startup also takes cursor files, Open does not.
 enum class PictureEndings { Startup, Open };
 
 DocumentKind documentKind(const QString &path, PictureEndings endings);
+
+// Loads the document `path` into tb as plain text (TextBox::loadFile): a
+// file that cannot be read leaves tb as it was; one that is too large to
+// read does the same and says so (kTooLargeToOpen and the path).
+void loadDocument(MainWindow &w, const QString &path);
 
 // The picture view: loads `path` into Image1 (a picture that does not decode
 // leaves Image1 as it was), hides tb, shows Image1 and Frame1, applies

@@ -21,7 +21,7 @@ namespace {
 void openGuideFile(MainWindow &w, const QString &path)
 {
     w.state.docfile = path;
-    w.tb.loadFile(w.platform.store, w.state.docfile);
+    loadDocument(w, w.state.docfile);
     w.state.nodeguard = true;
     openGuide(w);
     w.ResizeGuideStuff();
@@ -36,7 +36,7 @@ void openPicture(MainWindow &w, const QString &path)
 void openText(MainWindow &w, const QString &path)
 {
     showTextView(w);
-    w.tb.loadFile(w.platform.store, path);
+    loadDocument(w, path);
     w.vars.thefilename = path;
     w.window.setCaption(documentTitle(w.platform.program, path));
 }
