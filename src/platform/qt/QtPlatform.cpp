@@ -1,5 +1,6 @@
 #include "platform/qt/QtPlatform.h"
 
+#include "platform/ProgramFolder.h"
 #include "platform/qt/FileFilter.h"
 #include "platform/qt/QtPicture.h"
 #include "platform/qt/TextPrinter.h"
@@ -154,13 +155,7 @@ QString QtPlatform::text() const
 
 QString QtPlatform::folderFor(const QString &programDir)
 {
-    const QFileInfo dir(programDir);
-    if (!programDir.isEmpty() && dir.isDir() && dir.isWritable())
-        return QDir::cleanPath(dir.absoluteFilePath());
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(config + QStringLiteral("/glimmet"));
+    return ProgramFolder::placementFolder(programDir);
 }
 
 QString QtPlatform::folder() const

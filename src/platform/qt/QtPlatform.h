@@ -11,9 +11,10 @@
 //   Pictures: QImageReader (QtPicture.h).
 // - Clipboard: the system clipboard, plain text.
 // - Program: its folder is the folder of the program file when that folder
-//   is writable, else $XDG_CONFIG_HOME/glimmet (~/.config/glimmet when the
-//   variable is not set), which the viewer creates when it first saves
-//   there. The frame: the main window's outer size in the viewer's terms is
+//   is writable and not in an installed prefix (/usr, /opt and below), else
+//   $XDG_CONFIG_HOME/glimmet (~/.config/glimmet when the variable is not
+//   set), which the viewer creates when it first saves there
+//   (ProgramFolder.h). The frame: the main window's outer size in the viewer's terms is
 //   its inner area plus the menu bar; the height of the menu bar is measured
 //   once, from a menu bar in the desktop's style and font, before any window
 //   is shown. The window manager's border and title bar are not counted:
