@@ -3,6 +3,9 @@
 #include "app/MainWindow.h"
 #include "app/ViewSets.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace glimmet {
 
 const QString kTooLargeToOpen = QStringLiteral("The file is too large to open: ");
@@ -58,6 +61,27 @@ void showPictureView(MainWindow &w, const QString &path, void (*menuSet)(MainWin
     w.Label1.setVisible(false);
     w.sb.setVisible(false);
     w.Frame2.setVisible(false);
+}
+
+QString documentOnView(const MainWindow &w)
+{
+    if (w.Image1.visible() && w.Image1.picture())
+        return w.Image1.picture()->path();
+    if (w.tb.visible() || w.Image1.visible())
+        return w.vars.thefilename;
+    return w.state.docfile.isEmpty() ? w.state.guidefile : w.state.docfile;
+}
+
+QString openDialogStart(const MainWindow &w)
+{
+    const QString path = documentOnView(w);
+    return path.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath();
+}
+
+QString saveDialogStart(const MainWindow &w)
+{
+    const QString &path = w.vars.thefilename;
+    return path.isEmpty() ? QDir::homePath() : QFileInfo(path).absoluteFilePath();
 }
 
 void loadDocument(MainWindow &w, const QString &path)

@@ -89,7 +89,7 @@ void saveCommand(MainWindow &w)
 
 void saveAsCommand(MainWindow &w)
 {
-    const QString path = w.platform.dialog.showSave(kSaveFilter);
+    const QString path = w.platform.dialog.showSave(kSaveFilter, saveDialogStart(w));
     if (path.isEmpty())
         return;
     const SaveResult result = w.tb.saveFile(w.platform.store, path);

@@ -33,7 +33,8 @@ void newTextFile(MainWindow &w);
 // there that a save would replace. A successful write ends that guard; a
 // failed one shows kSaveFailed with the path (and the system's reason).
 void saveCommand(MainWindow &w);
-// Asks for a path; a cancel changes nothing. Otherwise writes tb there
+// Asks for a path, the dialog started with the text's file name filled in
+// (saveDialogStart); a cancel changes nothing. Otherwise writes tb there
 // (reporting a failure as Save does) and takes the path as thefilename and
 // title, even when the write failed.
 void saveAsCommand(MainWindow &w);

@@ -45,7 +45,7 @@ void openText(MainWindow &w, const QString &path)
 
 void openCommand(MainWindow &w)
 {
-    openPath(w, w.platform.dialog.showOpen(kOpenFilter));
+    openPath(w, w.platform.dialog.showOpen(kOpenFilter, openDialogStart(w)));
 }
 
 void openPath(MainWindow &w, const QString &path)

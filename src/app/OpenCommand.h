@@ -14,6 +14,8 @@ class MainWindow;
 // The open dialog's file types, in their order.
 extern const QString kOpenFilter;
 
+// Shows the open dialog, started in the folder of the document on view
+// (openDialogStart), and opens the chosen path as openPath does.
 void openCommand(MainWindow &w);
 
 // The dispatch of Open for a path chosen another way (a file dropped on the

@@ -44,13 +44,15 @@ QString HeadlessPlatform::nextAnswer()
     return answer;
 }
 
-QString HeadlessPlatform::showOpen(const QString &)
+QString HeadlessPlatform::showOpen(const QString &, const QString &start)
 {
+    dialogStarts.append(start);
     return nextAnswer();
 }
 
-QString HeadlessPlatform::showSave(const QString &)
+QString HeadlessPlatform::showSave(const QString &, const QString &start)
 {
+    dialogStarts.append(start);
     return nextAnswer();
 }
 

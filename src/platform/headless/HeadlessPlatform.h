@@ -5,7 +5,7 @@
 //   text is not recorded). A question box is recorded the same way and
 //   takes the next queued answer; with none queued it is answered No.
 // - File dialogs take the next queued answer; with none queued they are
-//   cancelled. The printer dialog answers with the default printer, which
+//   cancelled. Where each one started is recorded. The printer dialog answers with the default printer, which
 //   records each printed text.
 // - Files are the real file system's (LocalFileSystem for guides,
 //   LocalFileStore for documents and placement files); pictures decode with
@@ -52,6 +52,7 @@ public:
     QStringList messages;            // message boxes shown, oldest first
     std::deque<QString> dialogAnswers; // next file dialog answers; "" cancels
     std::deque<MessageBoxes::Answer> questionAnswers; // next question box answers
+    QStringList dialogStarts;        // where each file dialog started, oldest first
     QStringList printed;             // texts sent to the printer, oldest first
     QString clipboardText;
     QString programFolder;
@@ -60,8 +61,8 @@ public:
 private:
     void show(const QString &text) override;
     Answer ask(const QString &question) override;
-    QString showOpen(const QString &filter) override;
-    QString showSave(const QString &filter) override;
+    QString showOpen(const QString &filter, const QString &start) override;
+    QString showSave(const QString &filter, const QString &start) override;
     std::unique_ptr<Printer> showPrinter(int flags) override;
     std::shared_ptr<const Picture> load(const QString &path) override;
     void setText(const QString &text) override;

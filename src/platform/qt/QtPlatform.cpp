@@ -107,15 +107,15 @@ MessageBoxes::Answer QtPlatform::ask(const QString &question)
 
 // --- CommonDialog ---
 
-QString QtPlatform::showOpen(const QString &filter)
+QString QtPlatform::showOpen(const QString &filter, const QString &start)
 {
-    return QFileDialog::getOpenFileName(parent_, QString(), QString(), toNameFilters(filter).join(QStringLiteral(";;")),
+    return QFileDialog::getOpenFileName(parent_, QString(), start, toNameFilters(filter).join(QStringLiteral(";;")),
                                         nullptr, QFileDialog::HideNameFilterDetails);
 }
 
-QString QtPlatform::showSave(const QString &filter)
+QString QtPlatform::showSave(const QString &filter, const QString &start)
 {
-    return QFileDialog::getSaveFileName(parent_, QString(), QString(), toNameFilters(filter).join(QStringLiteral(";;")),
+    return QFileDialog::getSaveFileName(parent_, QString(), start, toNameFilters(filter).join(QStringLiteral(";;")),
                                         nullptr, QFileDialog::HideNameFilterDetails);
 }
 

@@ -4,8 +4,8 @@
 //   a detail text goes into the box's detailed text. A question is a
 //   QMessageBox with Yes, No and Cancel (Yes the default, Esc cancels).
 // - Common dialog: QFileDialog to open and to save (the viewer's filters in
-//   their order; an empty answer means cancelled; the save dialog asks
-//   before it replaces an existing file), and QPrintDialog, whose printer
+//   their order; each starts where the viewer asks; an empty answer means
+//   cancelled; the save dialog asks before it replaces an existing file), and QPrintDialog, whose printer
 //   then prints the whole text given (TextPrinter).
 // - Files: the local file system (LocalFileSystem, LocalFileStore).
 //   Pictures: QImageReader (QtPicture.h).
@@ -79,8 +79,8 @@ private:
     void show(const QString &text) override;
     void showWithDetail(const QString &text, const QString &detail) override;
     Answer ask(const QString &question) override;
-    QString showOpen(const QString &filter) override;
-    QString showSave(const QString &filter) override;
+    QString showOpen(const QString &filter, const QString &start) override;
+    QString showSave(const QString &filter, const QString &start) override;
     std::unique_ptr<Printer> showPrinter(int flags) override;
     std::shared_ptr<const Picture> load(const QString &path) override;
     void setText(const QString &text) override;
