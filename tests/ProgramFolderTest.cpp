@@ -81,4 +81,33 @@ TEST(ProgramFolder, BesideTheProgramOnlyOutsideAnInstalledPrefix)
         qputenv("XDG_CONFIG_HOME", saved);
 }
 
+TEST(UserGuide, TheInstalledGuideFirstThenTheSourceTreesThenNone)
+{
+    test::Scratch prefix, source, empty, folderSource;
+    ASSERT_TRUE(QDir().mkpath(folderSource.path(QStringLiteral("docs/glimmet.guide"))));
+    ASSERT_TRUE(QDir().mkpath(prefix.path(QStringLiteral("bin"))));
+    ASSERT_TRUE(QDir().mkpath(prefix.path(QStringLiteral("share/doc/glimmet"))));
+    ASSERT_TRUE(QDir().mkpath(source.path(QStringLiteral("docs"))));
+    const QString installed = prefix.write(QStringLiteral("share/doc/glimmet/glimmet.guide"), "@node main\n");
+    const QString inSource = source.write(QStringLiteral("docs/glimmet.guide"), "@node main\n");
+    const QString bin = prefix.path(QStringLiteral("bin"));
+    const QString elsewhere = empty.folder();
+    const struct {
+        const char *name;
+        QString programDir, sourceDir, guide;
+    } cases[] = {
+        {"installed_beside_the_prefix", bin, source.folder(), QDir::cleanPath(installed)},
+        {"installed_without_a_source_tree", bin, QString(), QDir::cleanPath(installed)},
+        {"build_tree_takes_the_source_trees", elsewhere, source.folder(), QDir::cleanPath(inSource)},
+        {"neither", elsewhere, empty.folder(), QString()},
+        {"nothing_known", QString(), QString(), QString()},
+        // A folder of that name is no guide.
+        {"folder_is_no_guide", elsewhere, folderSource.folder(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ProgramFolder::userGuideFor(c.programDir, c.sourceDir), c.guide);
+    }
+}
+
 } // namespace

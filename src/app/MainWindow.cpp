@@ -75,6 +75,7 @@ MainWindow::MainWindow(Platform &p)
     }
     for (TextBox *holder : {&leftpos, &toppos, &widthsize, &heightsize})
         holder->setVisible(false);
+    mnuHelp.item(HelpItem::UserGuide).setEnabled(!platform.program.userGuide().isEmpty());
 
     sb.onChange = [this] { sbChange(); };
     window.onResize = [this] { resize(); };

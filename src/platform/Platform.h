@@ -181,6 +181,9 @@ public:
     // width = inner width + frameWidth(), likewise for the height.
     virtual float frameWidth() const { return 120; }
     virtual float frameHeight() const { return 720; }
+    // The path of the program's user guide (an AmigaGuide file), empty when
+    // it has none.
+    virtual QString userGuide() const { return QString(); }
     // Ends the program at once: every window closes, nothing is asked or saved.
     virtual void end() = 0;
 };

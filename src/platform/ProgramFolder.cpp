@@ -49,4 +49,24 @@ QString placementFolder(const QString &programDir)
     return isInstalled(folder) ? userConfigFolder() : folder;
 }
 
+QString userGuideFor(const QString &programDir, const QString &sourceDir)
+{
+    QStringList candidates;
+    if (!programDir.isEmpty())
+        candidates.append(programDir + QStringLiteral("/../share/doc/glimmet/glimmet.guide"));
+    if (!sourceDir.isEmpty())
+        candidates.append(sourceDir + QStringLiteral("/docs/glimmet.guide"));
+    for (const QString &candidate : candidates) {
+        const QString path = QDir::cleanPath(candidate);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+QString userGuide(const QString &programDir)
+{
+    return userGuideFor(programDir, QStringLiteral(GLIMMET_SOURCE_DIR));
+}
+
 } // namespace glimmet::ProgramFolder

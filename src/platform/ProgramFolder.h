@@ -26,4 +26,12 @@ QString userConfigFolder();
 // writable (or missing), else `programDir` itself.
 QString placementFolder(const QString &programDir);
 
+// The user guide for a program file in `programDir`: the installed one,
+// share/doc/glimmet/glimmet.guide beside the program's prefix (the parent
+// of `programDir`), else docs/glimmet.guide in `sourceDir`; the first that
+// is a regular file, else empty.
+QString userGuideFor(const QString &programDir, const QString &sourceDir);
+// The same with the source tree this program was built from.
+QString userGuide(const QString &programDir);
+
 } // namespace glimmet::ProgramFolder

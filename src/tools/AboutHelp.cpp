@@ -1,6 +1,7 @@
 #include "tools/AboutHelp.h"
 
 #include "app/MainWindow.h"
+#include "app/OpenCommand.h"
 #include "tools/ToolWindows.h"
 
 namespace glimmet {
@@ -37,6 +38,9 @@ void helpMenuCommand(MainWindow &w, HelpItem item)
         showAbout(w);
     else if (item == HelpItem::Help)
         showHelp(w);
+    else if (item == HelpItem::UserGuide)
+        openPath(w, w.platform.program.userGuide()); // "" changes nothing
+
 }
 
 } // namespace glimmet

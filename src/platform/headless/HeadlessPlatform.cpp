@@ -1,9 +1,11 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include "platform/NativePath.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "platform/ilbm/IlbmPlugin.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 
 namespace glimmet {
@@ -14,8 +16,19 @@ bool RecordingPrinter::printText(const QString &text)
     return true;
 }
 
+namespace {
+
+// The running program's folder, when Qt knows it.
+QString runningProgramFolder()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+} // namespace
+
 HeadlessPlatform::HeadlessPlatform(QString folder)
     : programFolder(std::move(folder)),
+      userGuidePath(ProgramFolder::userGuide(runningProgramFolder())),
       platform_{*this, *this, files_, *this, *this, *this, *this, store_}
 {
 }
@@ -89,6 +102,11 @@ QString HeadlessPlatform::text() const
 QString HeadlessPlatform::folder() const
 {
     return programFolder;
+}
+
+QString HeadlessPlatform::userGuide() const
+{
+    return userGuidePath;
 }
 
 void HeadlessPlatform::end()

@@ -11,7 +11,8 @@
 //   LocalFileStore for documents and placement files); pictures decode with
 //   QImageReader (Amiga IFF pictures included), which needs no display.
 // - The program's folder is whatever the owner sets; ending the program only
-//   records that it ended.
+//   records that it ended. The user guide is the one beside the running
+//   program's prefix, else the source tree's (ProgramFolder::userGuide).
 #pragma once
 
 #include "platform/LocalFileStore.h"
@@ -56,6 +57,7 @@ public:
     QStringList printed;             // texts sent to the printer, oldest first
     QString clipboardText;
     QString programFolder;
+    QString userGuidePath; // the program's user guide, "" for none
     bool ended = false;
 
 private:
@@ -68,6 +70,7 @@ private:
     void setText(const QString &text) override;
     QString text() const override;
     QString folder() const override;
+    QString userGuide() const override;
     void end() override;
     void showFind() override;
     void closeFind() override;

@@ -163,6 +163,11 @@ QString QtPlatform::folder() const
     return folderFor(QCoreApplication::applicationDirPath());
 }
 
+QString QtPlatform::userGuide() const
+{
+    return ProgramFolder::userGuide(QCoreApplication::applicationDirPath());
+}
+
 float QtPlatform::frameWidth() const
 {
     return 0;

@@ -21,6 +21,8 @@
 //   they are not known before the window is first shown, and without a
 //   window manager there are none. Ending closes every window at once and
 //   leaves the event loop.
+// - The user guide: the installed one beside the program's prefix, else the
+//   source tree's (ProgramFolder::userGuide).
 // - Windows: the Find dialog, the About window and the Help window
 //   (ToolWindows.h), each made when it opens; showing an open one brings
 //   it to the front, restored when it was minimised.
@@ -86,6 +88,7 @@ private:
     void setText(const QString &text) override;
     QString text() const override;
     QString folder() const override;
+    QString userGuide() const override;
     float frameWidth() const override;
     float frameHeight() const override;
     void end() override;
