@@ -167,6 +167,33 @@ TEST(Read, OnlyRegularFilesAreRead)
     EXPECT_TRUE(TextFile::isRegularFile(link));
 }
 
+// Fault guarded: a text over 1 GiB was refused like any unreadable file, so
+// nothing could tell the user why the page stayed empty.
+TEST(Read, SaysWhyNothingWasRead)
+{
+    test::Scratch dir;
+    const QString large = dir.write("large.txt", "x");
+    ASSERT_TRUE(QFile::resize(large, TextFile::kMaxTextBytes + 1)); // sparse: no disk used
+    const struct {
+        const char *name;
+        QString path;
+        TextFile::ReadFailure failure;
+    } cases[] = {
+        {"missing", dir.path("missing"), TextFile::ReadFailure::Unreadable},
+        {"folder", dir.folder(), TextFile::ReadFailure::Unreadable},
+        {"over_1_gib", large, TextFile::ReadFailure::TooLarge},
+    };
+    LocalFileStore store;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFile::ReadFailure failure = c.failure == TextFile::ReadFailure::TooLarge
+                                            ? TextFile::ReadFailure::Unreadable
+                                            : TextFile::ReadFailure::TooLarge;
+        EXPECT_FALSE(TextFile::read(store, c.path, &failure));
+        EXPECT_EQ(int(failure), int(c.failure));
+    }
+}
+
 // --- The real file store's replace ---
 
 struct stat statOf(const QString &path)

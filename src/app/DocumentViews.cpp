@@ -3,7 +3,12 @@
 #include "app/MainWindowModel.h"
 #include "app/ViewSets.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace glimmet {
+
+const QString kTooLargeToOpen = QStringLiteral("The file is too large to open: ");
 
 namespace {
 
@@ -56,6 +61,33 @@ void showPictureView(MainWindowModel &w, const QString &path, void (*menuSet)(Ma
     w.Label1.setVisible(false);
     w.sb.setVisible(false);
     w.Frame2.setVisible(false);
+}
+
+QString documentOnView(const MainWindowModel &w)
+{
+    if (w.Image1.visible() && w.Image1.picture())
+        return w.Image1.picture()->path();
+    if (w.tb.visible() || w.Image1.visible())
+        return w.vars.thefilename;
+    return w.state.docfile.isEmpty() ? w.state.guidefile : w.state.docfile;
+}
+
+QString openDialogStart(const MainWindowModel &w)
+{
+    const QString path = documentOnView(w);
+    return path.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath();
+}
+
+QString saveDialogStart(const MainWindowModel &w)
+{
+    const QString &path = w.vars.thefilename;
+    return path.isEmpty() ? QDir::homePath() : QFileInfo(path).absoluteFilePath();
+}
+
+void loadDocument(MainWindowModel &w, const QString &path)
+{
+    if (!w.tb.loadFile(w.platform.store, path) && w.tb.lastLoadTooLarge())
+        w.platform.messages.show(kTooLargeToOpen + path);
 }
 
 void showTextView(MainWindowModel &w)

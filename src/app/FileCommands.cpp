@@ -9,12 +9,37 @@ namespace glimmet {
 
 const QString kSaveFilter = QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt");
 const QString kSaveBeforeEnd = QStringLiteral("The text has changed. Save it before the program ends?");
+const QString kSaveBeforeReplace = QStringLiteral("The text has changed. Save it before it is replaced?");
+
+namespace {
+
+// With an unsaved change in tb, asks `question`: No goes on, Cancel stops,
+// Yes runs Save and goes on only when the change got saved. Without one,
+// goes on at once. Returns whether to go on.
+bool askToSaveChange(MainWindowModel &w, const QString &question)
+{
+    if (!w.tb.hasUserChange())
+        return true;
+    switch (w.platform.messages.ask(question)) {
+    case MessageBoxes::Answer::Cancel:
+        return false;
+    case MessageBoxes::Answer::Yes:
+        saveCommand(w);
+        return !w.tb.hasUserChange(); // false: failed, or its dialog was cancelled
+    case MessageBoxes::Answer::No:
+        break;
+    }
+    return true;
+}
+
+} // namespace
 
 void fileMenuCommand(MainWindowModel &w, FileItem item)
 {
     switch (item) {
     case FileItem::NewTextFile:
-        w.NewTextFile();
+        if (mayReplaceText(w))
+            w.NewTextFile();
         break;
     case FileItem::Open:
         openCommand(w);
@@ -63,7 +88,7 @@ void saveCommand(MainWindowModel &w)
 
 void saveAsCommand(MainWindowModel &w)
 {
-    const QString path = w.platform.dialog.showSave(kSaveFilter);
+    const QString path = w.platform.dialog.showSave(kSaveFilter, saveDialogStart(w));
     if (path.isEmpty())
         return;
     const SaveResult result = w.tb.saveFile(w.platform.store, path);
@@ -74,22 +99,15 @@ void saveAsCommand(MainWindowModel &w)
     reportSave(w, path, result);
 }
 
+bool mayReplaceText(MainWindowModel &w)
+{
+    return askToSaveChange(w, kSaveBeforeReplace);
+}
+
 void endByUser(MainWindowModel &w)
 {
-    if (w.tb.hasUserChange()) {
-        switch (w.platform.messages.ask(kSaveBeforeEnd)) {
-        case MessageBoxes::Answer::Cancel:
-            return;
-        case MessageBoxes::Answer::Yes:
-            saveCommand(w);
-            if (w.tb.hasUserChange()) // failed, or its dialog was cancelled
-                return;
-            break;
-        case MessageBoxes::Answer::No:
-            break;
-        }
-    }
-    w.endProgram();
+    if (askToSaveChange(w, kSaveBeforeEnd))
+        w.endProgram();
 }
 
 void printCommand(MainWindowModel &w)

@@ -16,9 +16,12 @@ extern const QString kSaveFilter;
 constexpr int kPrinterFlags = 264;
 // Asked before the program ends with an unsaved change in the text box.
 extern const QString kSaveBeforeEnd;
+// Asked before another document replaces a text with an unsaved change.
+extern const QString kSaveBeforeReplace;
 
 // Runs the command of File `item`: New text file, Open, Save, Save As,
-// Print, Quit; separators and Print Setup do nothing.
+// Print, Quit; separators and Print Setup do nothing. New text file first
+// asks whether to save an unsaved change (mayReplaceText).
 void fileMenuCommand(MainWindowModel &w, FileItem item);
 // An empty, untitled text document in the text view; the save format becomes
 // a new document's. The history and the guide state are left alone.
@@ -28,10 +31,15 @@ void newTextFile(MainWindowModel &w);
 // there that a save would replace. A successful write ends that guard; a
 // failed one shows kSaveFailed with the path (and the system's reason).
 void saveCommand(MainWindowModel &w);
-// Asks for a path; a cancel changes nothing. Otherwise writes tb there
+// Asks for a path, the dialog started with the text's file name filled in
+// (saveDialogStart); a cancel changes nothing. Otherwise writes tb there
 // (reporting a failure as Save does) and takes the path as thefilename and
 // title, even when the write failed.
 void saveAsCommand(MainWindowModel &w);
+// Whether tb's text may be replaced: true at once without an unsaved change
+// in tb; otherwise asks kSaveBeforeReplace: No goes on, Cancel stops, Yes
+// runs Save and goes on only when the change got saved.
+bool mayReplaceText(MainWindowModel &w);
 // The user ends the program (Quit, Esc, the right mouse button, closing the
 // window). With an unsaved change in tb, asks kSaveBeforeEnd first: No ends,
 // Cancel goes back, Yes runs Save and ends only when the change got saved.

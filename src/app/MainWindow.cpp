@@ -218,5 +218,6 @@ void MainWindow::SaveWindowPosition() { saveWindowPosition(*this); }
 void MainWindow::SaveWindowSize() { saveWindowSize(*this); }
 void MainWindow::NewTextFile() { newTextFile(*this); }
 void MainWindow::EndByUser() { endByUser(*this); }
+void MainWindow::OpenPath(const QString &path) { openPath(*this, path); }
 
 } // namespace glimmet

@@ -67,6 +67,7 @@ public:
     void SaveWindowSize() override;
     void NewTextFile() override;
     void EndByUser() override;
+    void OpenPath(const QString &path) override;
 };
 
 } // namespace glimmet

@@ -61,6 +61,7 @@ MainWindowModel::MainWindowModel(Platform &p)
     }
     for (TextBox *holder : {&leftpos, &toppos, &widthsize, &heightsize})
         holder->setVisible(false);
+    mnuHelp.item(HelpItem::UserGuide).setEnabled(!platform.program.userGuide().isEmpty());
 }
 
 MainWindowModel::~MainWindowModel() = default;

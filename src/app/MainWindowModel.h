@@ -130,6 +130,8 @@ public:
     virtual void SaveWindowPosition() = 0;
     virtual void SaveWindowSize() = 0;
     virtual void NewTextFile() = 0; // the File command, also run by a node search's give-up
+    // Opens `path` as File > Open opens a chosen one (a drop, the user guide).
+    virtual void OpenPath(const QString &path) = 0;
     // The user ends the program (Quit, Esc, the right mouse button, closing
     // the window): asks first when the text holds an unsaved change.
     virtual void EndByUser() = 0;

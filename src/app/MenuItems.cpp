@@ -47,7 +47,8 @@ Menu makeOptionsMenu()
 Menu makeHelpMenu()
 {
     return Menu(QStringLiteral("Help"),
-                {MenuItem(QStringLiteral("&About")), MenuItem(QStringLiteral("-")), MenuItem(QStringLiteral("Help"))});
+                {MenuItem(QStringLiteral("&About")), MenuItem(QStringLiteral("-")), MenuItem(QStringLiteral("Help")),
+                 MenuItem(QStringLiteral("User guide"), QStringLiteral("F1"))});
 }
 
 } // namespace glimmet

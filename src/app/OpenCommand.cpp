@@ -1,6 +1,7 @@
 #include "app/OpenCommand.h"
 
 #include "app/DocumentViews.h"
+#include "app/FileCommands.h"
 #include "app/GuideOpening.h"
 #include "app/MainWindowModel.h"
 #include "app/Titles.h"
@@ -20,7 +21,7 @@ namespace {
 void openGuideFile(MainWindowModel &w, const QString &path)
 {
     w.state.docfile = path;
-    w.tb.loadFile(w.platform.store, w.state.docfile);
+    loadDocument(w, w.state.docfile);
     w.state.nodeguard = true;
     openGuide(w);
     w.ResizeGuideStuff();
@@ -35,7 +36,7 @@ void openPicture(MainWindowModel &w, const QString &path)
 void openText(MainWindowModel &w, const QString &path)
 {
     showTextView(w);
-    w.tb.loadFile(w.platform.store, path);
+    loadDocument(w, path);
     w.vars.thefilename = path;
     w.window.setCaption(documentTitle(w.platform.program, path));
 }
@@ -44,14 +45,18 @@ void openText(MainWindowModel &w, const QString &path)
 
 void openCommand(MainWindowModel &w)
 {
-    openPath(w, w.platform.dialog.showOpen(kOpenFilter));
+    openPath(w, w.platform.dialog.showOpen(kOpenFilter, openDialogStart(w)));
 }
 
 void openPath(MainWindowModel &w, const QString &path)
 {
     if (path.isEmpty())
         return;
-    switch (documentKind(path, PictureEndings::Open)) {
+    const DocumentKind kind = documentKind(path, PictureEndings::Open);
+    // A picture leaves the text as it is; a guide or a text replaces it.
+    if (kind != DocumentKind::Picture && !mayReplaceText(w))
+        return;
+    switch (kind) {
     case DocumentKind::Guide:
         openGuideFile(w, path);
         break;

@@ -27,7 +27,7 @@ void openTextOrGuide(MainWindowModel &w)
 {
     w.Image1.setVisible(false);
     w.Frame1.setVisible(false);
-    w.tb.loadFile(w.platform.store, w.state.docfile);
+    loadDocument(w, w.state.docfile);
     if (documentKind(w.state.docfile, PictureEndings::Startup) == DocumentKind::Guide) {
         openGuide(w);
         return;

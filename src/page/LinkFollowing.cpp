@@ -44,14 +44,19 @@ QString bareNodeName(const QString &target)
 // A link whose reference the guide text holds in neither form. A target
 // naming another file is followed as it stands (the cross-file view checks
 // the file); a target that is more than a node name (quoted, or followed by
-// a line number) is followed by its bare name when the guide holds that.
+// a line number, or after more than one blank) is followed by its bare name
+// when the guide holds that.
 bool followFallback(MainWindowModel &w, const QString &target, const QString &reference)
 {
     if (target.contains(QLatin1Char('/'))) {
         appendAndShow(w, reference);
         return true;
     }
-    const QString name = bareNodeName(target);
+    // Blanks between LINK and the target (two or more) come before the name.
+    qsizetype start = 0;
+    while (start < target.size() && target.at(start) == QLatin1Char(' '))
+        ++start;
+    const QString name = bareNodeName(target.mid(start));
     if (name.isEmpty() || name == target)
         return false;
     const QString nameReference = QStringLiteral("@NODE ") + name;

@@ -13,8 +13,9 @@ class MainWindowModel;
 // An empty slot target does nothing. Otherwise the reference "@NODE " +
 // target is followed when the guide text in tb holds it or its quoted form
 // (letter case ignored); else a target holding "/" is followed as it stands,
-// and a target that is more than a node name (quoted, or with a line number)
-// is followed as "@NODE " + its bare name when tb holds that in either form.
+// and a target that is more than a node name (quoted, with a line number, or
+// with blanks before it) is followed as "@NODE " + its bare name, taken after
+// its leading blanks, when tb holds that in either form.
 // Anything else shows "Link does not exist!" and changes nothing.
 void followLink(MainWindowModel &w, int index);
 // Appends a copy of the first entry, makes it current and shows it.

@@ -44,13 +44,16 @@ public:
 
 // The common dialog: file-open, file-save and printer dialogs, all modal.
 // `filter` is the "Description|pattern|Description|pattern" text of the
-// dialog's file types, in their order.
+// dialog's file types, in their order. `start` is where a file dialog
+// starts: for showOpen a folder; for showSave a file path (the dialog starts
+// in its folder with its name filled in) or a folder (no name filled in).
+// A platform may ignore it.
 class CommonDialog {
 public:
     virtual ~CommonDialog() = default;
     // The chosen path; empty when the user cancelled.
-    virtual QString showOpen(const QString &filter) = 0;
-    virtual QString showSave(const QString &filter) = 0;
+    virtual QString showOpen(const QString &filter, const QString &start) = 0;
+    virtual QString showSave(const QString &filter, const QString &start) = 0;
     // The chosen printer, or null when the user cancelled.
     virtual std::unique_ptr<Printer> showPrinter(int flags) = 0;
 };
@@ -172,6 +175,9 @@ public:
     // width = inner width + frameWidth(), likewise for the height.
     virtual float frameWidth() const { return 120; }
     virtual float frameHeight() const { return 720; }
+    // The path of the program's user guide (an AmigaGuide file), empty when
+    // it has none.
+    virtual QString userGuide() const { return QString(); }
     // Ends the program at once: every window closes, nothing is asked or saved.
     virtual void end() = 0;
 };

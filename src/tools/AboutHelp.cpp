@@ -37,6 +37,9 @@ void helpMenuCommand(MainWindowModel &w, HelpItem item)
         showAbout(w);
     else if (item == HelpItem::Help)
         showHelp(w);
+    else if (item == HelpItem::UserGuide)
+        w.OpenPath(w.platform.program.userGuide()); // "" changes nothing
+
 }
 
 } // namespace glimmet

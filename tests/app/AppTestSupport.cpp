@@ -95,15 +95,17 @@ QString ScriptedDialog::next()
     return a;
 }
 
-QString ScriptedDialog::showOpen(const QString &filter)
+QString ScriptedDialog::showOpen(const QString &filter, const QString &start)
 {
     openFilters.append(filter);
+    starts.append(start);
     return next();
 }
 
-QString ScriptedDialog::showSave(const QString &filter)
+QString ScriptedDialog::showSave(const QString &filter, const QString &start)
 {
     saveFilters.append(filter);
+    starts.append(start);
     return next();
 }
 

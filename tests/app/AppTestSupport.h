@@ -65,12 +65,13 @@ public:
     std::deque<QString> answers;
     QStringList openFilters;
     QStringList saveFilters;
+    QStringList starts; // where each file dialog started
     QList<int> printerFlags;
     bool cancelPrinter = false;
     QStringList printed;
 
-    QString showOpen(const QString &filter) override;
-    QString showSave(const QString &filter) override;
+    QString showOpen(const QString &filter, const QString &start) override;
+    QString showSave(const QString &filter, const QString &start) override;
     std::unique_ptr<Printer> showPrinter(int flags) override;
 
 private:

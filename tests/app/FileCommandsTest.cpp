@@ -327,4 +327,66 @@ TEST_F(FileCommands, ShortcutsActOnlyWhileTheirItemIsShown)
     EXPECT_TRUE(v.host.ended);
 }
 
+// --- Where the file dialogs start ---
+
+// Fault guarded: Open and Save As started in the working folder, with no
+// name in Save As, whatever document was on view.
+TEST(DialogStart, OpenInTheFolderOnViewSaveAsWithItsName)
+{
+    Scratch docs;
+    const QString sub = docs.path(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString text = docs.write(QStringLiteral("sub/notes.txt"), "notes\n");
+    const QString picture = docs.write(QStringLiteral("sub/red.bmp"), test::tinyBmp());
+    const QString guide = docs.write(QStringLiteral("sub/g.guide"), "@node main\nm\n@endnode\n");
+    const QString home = QDir::homePath();
+    const QString here = QDir::currentPath();
+    const struct {
+        const char *name;
+        QString commandLine;
+        QString open;   // where Open starts
+        QString saveAs; // where Save As starts; empty: Save As is hidden
+    } cases[] = {
+        {"untitled_text", QString(), home, home},
+        {"text", text, sub, text},
+        {"relative_text", QStringLiteral("notes.txt"), here, here + QStringLiteral("/notes.txt")},
+        {"picture", picture, sub, QString()},
+        {"guide", guide, sub, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch appDir;
+        test::Viewer v(appDir.folder());
+        v.start(c.commandLine);
+        v.w->fileMenuClick(FileItem::Open); // nothing queued: cancelled
+        if (!c.saveAs.isEmpty())
+            v.w->fileMenuClick(FileItem::SaveAs);
+        QStringList expected{c.open};
+        if (!c.saveAs.isEmpty())
+            expected.append(c.saveAs);
+        EXPECT_EQ(v.host.dialogStarts, expected);
+    }
+}
+
+TEST(DialogStart, FollowsTheDocumentOnView)
+{
+    Scratch docs, other, appDir;
+    const QString text = docs.write(QStringLiteral("a.txt"), "a\n");
+    const QString picture = other.write(QStringLiteral("red.bmp"), test::tinyBmp());
+    test::Viewer v(appDir.folder());
+    v.start(text);
+    // A picture opened over the text: the next Open starts beside it.
+    v.host.dialogAnswers.push_back(picture);
+    v.w->fileMenuClick(FileItem::Open);
+    v.w->fileMenuClick(FileItem::Open);
+    // New text file: untitled, so both start at home.
+    v.w->fileMenuClick(FileItem::NewTextFile);
+    v.w->fileMenuClick(FileItem::Open);
+    // Save with no name runs Save As, which starts at home too.
+    v.w->fileMenuClick(FileItem::Save);
+    EXPECT_EQ(v.host.dialogStarts,
+              QStringList({QDir::cleanPath(docs.folder()), QDir::cleanPath(other.folder()), QDir::homePath(),
+                           QDir::homePath()}));
+}
+
 } // namespace

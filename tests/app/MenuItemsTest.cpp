@@ -47,7 +47,8 @@ TEST(MenuItems, EachNameIsTheItemAtItsPlace)
           {int(OptionsItem::Separator4), "-"}, {int(OptionsItem::SaveWindowPosition), "Save window position"},
           {int(OptionsItem::SaveWindowSize), "Save window size"}}},
         {"help", makeHelpMenu(), kHelpItems,
-         {{int(HelpItem::About), "&About"}, {int(HelpItem::Separator1), "-"}, {int(HelpItem::Help), "Help"}}},
+         {{int(HelpItem::About), "&About"}, {int(HelpItem::Separator1), "-"}, {int(HelpItem::Help), "Help"},
+          {int(HelpItem::UserGuide), "User guide"}}},
     };
     for (const MenuCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,7 +2,11 @@
 #include "AppTestSupport.h"
 #include "page/History.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace glimmet;
 using glimmet::test::Scratch;
@@ -235,6 +239,60 @@ TEST(OpenDroppedFile, ShowsThePathExactlyAsOpenWithoutTheDialog)
         EXPECT_EQ(b.Label1.caption(), a.Label1.caption());
         EXPECT_EQ(test::shownView(b), test::shownView(a));
     }
+}
+
+// Fault guarded: a text over 1 GiB came up as an empty page titled with its
+// name, with no word of why. It is refused as an unreadable file is, and
+// said to be too large.
+TEST(TooLargeText, IsRefusedWithAMessageWhereverItIsOpened)
+{
+    Scratch docs;
+    const QString large = docs.write(QStringLiteral("large.txt"), "x");
+    ASSERT_TRUE(QFile::resize(large, qint64(1) << 30 | 1)); // sparse: no disk used
+    const QString largeGuide = docs.write(QStringLiteral("large.guide"), "@node main\n");
+    ASSERT_TRUE(QFile::resize(largeGuide, qint64(1) << 30 | 1));
+    const QString before = docs.write(QStringLiteral("before.txt"), "before\n");
+    const struct {
+        const char *name;
+        QString path;
+        std::function<void(test::Viewer &, const QString &)> open;
+        QString text;        // tb afterwards: what it held before
+    } cases[] = {
+        {"startup", large, [](test::Viewer &v, const QString &p) { v.start(p); }, QString()},
+        {"open",
+         large,
+         [&](test::Viewer &v, const QString &p) {
+             v.start(before);
+             v.host.dialogAnswers.push_back(p);
+             v.w->fileMenuClick(FileItem::Open);
+         },
+         QStringLiteral("before\n")},
+        {"drop",
+         large,
+         [&](test::Viewer &v, const QString &p) {
+             v.start(before);
+             v.w->fileDropped(p);
+         },
+         QStringLiteral("before\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch appDir;
+        test::Viewer v(appDir.folder());
+        c.open(v, c.path);
+        EXPECT_EQ(v.host.messages, QStringList{QStringLiteral("The file is too large to open: ") + c.path});
+        EXPECT_EQ(v.w->tb.text(), c.text);
+        EXPECT_TRUE(v.w->tb.lastLoadFailed());
+        EXPECT_EQ(v.w->vars.thefilename, c.path);
+        EXPECT_EQ(v.w->window.caption(), docTitle(c.path));
+    }
+    // A guide's text is read the same way before its nodes are looked up.
+    Scratch appDir;
+    test::Viewer v(appDir.folder());
+    v.start(before);
+    v.w->fileDropped(largeGuide);
+    ASSERT_FALSE(v.host.messages.isEmpty());
+    EXPECT_EQ(v.host.messages.first(), QStringLiteral("The file is too large to open: ") + largeGuide);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include "platform/PictureFile.h"
+#include "platform/ProgramFolder.h"
+
+#include <QCoreApplication>
 
 namespace glimmet {
 
@@ -10,8 +13,19 @@ bool RecordingPrinter::printText(const QString &text)
     return true;
 }
 
+namespace {
+
+// The running program's folder, when Qt knows it.
+QString runningProgramFolder()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+} // namespace
+
 HeadlessPlatform::HeadlessPlatform(QString folder)
     : programFolder(std::move(folder)),
+      userGuidePath(ProgramFolder::userGuide(runningProgramFolder())),
       platform_{*this, *this, *this, *this, *this, *this, store_}
 {
 }
@@ -40,13 +54,15 @@ QString HeadlessPlatform::nextAnswer()
     return answer;
 }
 
-QString HeadlessPlatform::showOpen(const QString &)
+QString HeadlessPlatform::showOpen(const QString &, const QString &start)
 {
+    dialogStarts.append(start);
     return nextAnswer();
 }
 
-QString HeadlessPlatform::showSave(const QString &)
+QString HeadlessPlatform::showSave(const QString &, const QString &start)
 {
+    dialogStarts.append(start);
     return nextAnswer();
 }
 
@@ -76,6 +92,11 @@ QString HeadlessPlatform::text() const
 QString HeadlessPlatform::folder() const
 {
     return programFolder;
+}
+
+QString HeadlessPlatform::userGuide() const
+{
+    return userGuidePath;
 }
 
 void HeadlessPlatform::end()

@@ -89,7 +89,8 @@ std::optional<std::pair<QString, QString>> splitPair(const QString &arg)
 QString shortcutSequence(const QString &name)
 {
     static const char *const names[][2] = {{"ctrl+s", "Ctrl+S"}, {"ctrl+q", "Ctrl+Q"}, {"ctrl+c", "Ctrl+C"},
-                                           {"ctrl+a", "Ctrl+A"}, {"ctrl+f", "Ctrl+F"}, {"f3", "F3"}};
+                                           {"ctrl+a", "Ctrl+A"}, {"ctrl+f", "Ctrl+F"}, {"f3", "F3"},
+                                           {"f1", "F1"}};
     for (const auto &n : names)
         if (name.compare(QLatin1String(n[0]), Qt::CaseInsensitive) == 0)
             return QLatin1String(n[1]);
@@ -265,7 +266,7 @@ Step parseShortcut(const QString &, const QString &arg)
 {
     const QString keys = shortcutSequence(arg);
     if (keys.isEmpty())
-        return Step::invalid(QStringLiteral("shortcut needs ctrl+s, ctrl+q, ctrl+c, ctrl+a, ctrl+f or f3"));
+        return Step::invalid(QStringLiteral("shortcut needs ctrl+s, ctrl+q, ctrl+c, ctrl+a, ctrl+f, f3 or f1"));
     return Step::onWindow([keys](MainWindow &w) { w.shortcut(keys); });
 }
 
