@@ -16,6 +16,7 @@ void fileMenuCommand(MainWindow &w, FileItem item)
     switch (item) {
     case FileItem::NewTextFile:
         w.NewTextFile();
+        w.styled.leave(w);
         break;
     case FileItem::Open:
         openCommand(w);

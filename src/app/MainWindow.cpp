@@ -44,6 +44,7 @@ MainWindow::MainWindow(Platform &p)
       mnuEdit(makeEditMenu()),
       mnuOptions(makeOptionsMenu()),
       mnuHelp(makeHelpMenu()),
+      styled(makeStyledSource(p.store)),
       findDialog(*findDialog_),
       aboutWindow(*aboutWindow_),
       helpWindow(*helpWindow_)
@@ -123,7 +124,10 @@ void MainWindow::fileMenuClick(FileItem item)
 void MainWindow::editMenuClick(EditItem item)
 {
     GLIMMET_HANDLER_GUARD;
-    editMenuCommand(*this, item);
+    if (styled.onView())
+        styled.editCommand(*this, item);
+    else
+        editMenuCommand(*this, item);
 }
 
 void MainWindow::optionsMenuClick(OptionsItem item)
@@ -186,6 +190,18 @@ void MainWindow::forwardClick()
     goForward(*this);
 }
 
+void MainWindow::styledLinkClick(int index)
+{
+    GLIMMET_HANDLER_GUARD;
+    styled.followLink(*this, index);
+}
+
+void MainWindow::styledNavClick(StyledNavButton button)
+{
+    GLIMMET_HANDLER_GUARD;
+    styled.navigate(*this, button);
+}
+
 void MainWindow::fileDropped(const QString &path)
 {
     GLIMMET_HANDLER_GUARD;
@@ -195,7 +211,10 @@ void MainWindow::fileDropped(const QString &path)
 void MainWindow::findButtonClick()
 {
     GLIMMET_HANDLER_GUARD;
-    FindFromTop();
+    if (styled.onView())
+        styled.findFromTop(*this);
+    else
+        FindFromTop();
 }
 
 void MainWindow::findCancelClick()

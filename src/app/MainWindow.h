@@ -11,6 +11,7 @@
 
 #include "app/Controls.h"
 #include "app/MenuItems.h"
+#include "app/StyledPages.h"
 #include "app/TextBox.h"
 #include "guide/PageGeometry.h"
 #include "platform/Platform.h"
@@ -99,6 +100,8 @@ public:
     Menu mnuHelp;
     // Placement holders (hidden text boxes).
     TextBox leftpos, toppos, widthsize, heightsize;
+    // Styled guide pages: their setting, page, navigation buttons and history.
+    StyledPages styled;
 
     // The secondary windows.
     FindDialogModel &findDialog;
@@ -125,6 +128,9 @@ public:
     void mainClick();    // Command4
     void backClick();    // Command1
     void forwardClick(); // Command2
+    // A styled page's link `index` and navigation button.
+    void styledLinkClick(int index);
+    void styledNavClick(StyledNavButton button);
     // A file dropped on the window: opened as File > Open opens a chosen one.
     void fileDropped(const QString &path);
     // Find dialog events.

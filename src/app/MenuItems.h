@@ -50,6 +50,7 @@ enum class OptionsItem {
     Separator4,
     SaveWindowPosition,
     SaveWindowSize,
+    StyledPages, // checkable; shown and enabled in every view
 };
 
 enum class HelpItem {
@@ -61,7 +62,7 @@ enum class HelpItem {
 // The number of items of each menu.
 constexpr int kFileItems = int(FileItem::Quit) + 1;
 constexpr int kEditItems = int(EditItem::FindNext) + 1;
-constexpr int kOptionsItems = int(OptionsItem::SaveWindowSize) + 1;
+constexpr int kOptionsItems = int(OptionsItem::StyledPages) + 1;
 constexpr int kHelpItems = int(HelpItem::Help) + 1;
 
 // The menus as designed, each with all of its items ("-" a separator).

@@ -62,6 +62,7 @@ void openPath(MainWindow &w, const QString &path)
         openText(w, path);
         break;
     }
+    w.styled.documentOpened(w, path);
 }
 
 } // namespace glimmet

@@ -68,7 +68,9 @@ void runLoadHandler(MainWindow &w, const QString &commandLine)
     if (commandLine.isEmpty())
         w.window.setCaption(untitledTitle(w.platform.program));
     w.RestorePlacement();
+    w.styled.restoreSetting(w);
     w.ApplyStartupTextStyle();
+    w.styled.documentOpened(w, w.state.docfile);
 }
 
 } // namespace glimmet

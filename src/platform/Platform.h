@@ -180,6 +180,8 @@ public:
     virtual float frameHeight() const { return 720; }
     // Ends the program at once: every window closes, nothing is asked or saved.
     virtual void end() = 0;
+    // Sounds the desktop's bell once; a platform without one does nothing.
+    virtual void bell() {}
 };
 
 // The secondary windows the viewer opens; the core keeps their models, the

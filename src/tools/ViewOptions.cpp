@@ -106,6 +106,9 @@ void optionsMenuCommand(MainWindow &w, OptionsItem item)
     case OptionsItem::SaveWindowSize:
         w.SaveWindowSize();
         break;
+    case OptionsItem::StyledPages:
+        w.styled.toggle(w);
+        break;
     default:
         break;
     }

@@ -56,6 +56,7 @@ public:
     QString clipboardText;
     QString programFolder;
     bool ended = false;
+    int bells = 0;                   // times the bell sounded
 
 private:
     void show(const QString &text) override;
@@ -68,6 +69,7 @@ private:
     QString text() const override;
     QString folder() const override;
     void end() override;
+    void bell() override { ++bells; }
     void showFind() override;
     void closeFind() override;
     void showAbout() override;
