@@ -70,7 +70,7 @@ void runLoadHandler(MainWindow &w, const QString &commandLine)
     w.RestorePlacement();
     w.styled.restoreSetting(w);
     w.ApplyStartupTextStyle();
-    w.styled.documentOpened(w, w.state.docfile);
+    w.styled.documentOpened(w, cleanCommandLine(commandLine));
 }
 
 } // namespace glimmet

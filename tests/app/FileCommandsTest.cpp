@@ -40,7 +40,7 @@ TEST_F(FileCommands, NewTextFileOnAPictureBringsBackTheTextView)
     EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,3,4,5,6,7,8,9"));
     EXPECT_TRUE(w.mnuEdit.visible());
     // Item 3 stays hidden as designed; item 10 goes.
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15"));
+    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15,16"));
 }
 
 TEST_F(FileCommands, NewTextFileLeavesTheGuideStateAlone)
@@ -68,7 +68,7 @@ TEST_F(FileCommands, NewTextFileLeavesTheGuideStateAlone)
     EXPECT_EQ(w.state.nodename, QStringLiteral("Contents"));
     EXPECT_EQ(w.List1.count(), 1);
     EXPECT_EQ(w.List1.position(), 0);
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,14,15"));
+    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,14,15,16"));
     EXPECT_TRUE(w.Label2.visible());
     EXPECT_FALSE(w.Label1.visible());
     EXPECT_FALSE(w.sb.visible());

@@ -73,7 +73,7 @@ TEST_F(OpenCommand, TextAfterAPictureClearsThePictureAndBringsBackTheTextView)
     EXPECT_EQ(w.state.docfile, picture); // docfile is not the Open command's
     EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,3,4,5,6,7,8,9"));
     EXPECT_TRUE(w.mnuEdit.visible());
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15"));
+    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15,16"));
 }
 
 TEST_F(OpenCommand, PictureWhileATextIsShownKeepsTitleAndFileName)
@@ -97,7 +97,7 @@ TEST_F(OpenCommand, PictureWhileATextIsShownKeepsTitleAndFileName)
     // Open stays offered; Save, Save As and Print go, and the Edit menu.
     EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,8,9"));
     EXPECT_FALSE(w.mnuEdit.visible());
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("10,11,12,13,14,15"));
+    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("10,11,12,13,14,15,16"));
 }
 
 TEST_F(OpenCommand, PictureThatDoesNotDecodeKeepsThePreviousPicture)

@@ -106,7 +106,7 @@ TEST_F(Startup, TextFileBetweenQuotesWithTrailingBlank)
     // Menus as designed.
     EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,3,4,5,6,7,8,9"));
     EXPECT_TRUE(w.mnuEdit.visible());
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15"));
+    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15,16"));
 }
 
 TEST_F(Startup, PreparesThePageAndTheState)
@@ -185,7 +185,7 @@ TEST_F(Startup, PictureGetsThePictureViewAndItsMenus)
     // Only "New text file", its separator and "Quit".
     EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,9"));
     EXPECT_FALSE(w.mnuEdit.visible());
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("10,11,12,13,14,15"));
+    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("10,11,12,13,14,15,16"));
 }
 
 TEST_F(Startup, CursorFileIsAPictureAtStartup)
