@@ -279,4 +279,17 @@ bool LocalFileStore::makeFolders(const QString &path)
     return QDir().mkpath(path);
 }
 
+std::optional<FileStamp> LocalFileStore::stamp(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(NativePath::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec), qint64(st.st_size)};
+}
+
+QStringList LocalFileStore::folderNames(const QString &folder)
+{
+    return NativePath::folderNames(folder);
+}
+
 } // namespace glimmet

@@ -21,6 +21,8 @@ public:
     SaveResult replace(const QString &path, const QByteArray &bytes) override;
     bool entryExists(const QString &path) override;
     bool makeFolders(const QString &path) override;
+    std::optional<FileStamp> stamp(const QString &path) override;
+    QStringList folderNames(const QString &folder) override;
 };
 
 } // namespace glimmet

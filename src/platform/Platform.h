@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace glimmet {
 
@@ -114,6 +115,18 @@ struct SaveResult {
     bool ok() const { return reason.isEmpty(); }
 };
 
+// What tells a changed file: its modification time (nanoseconds since the
+// epoch, or any number that changes with each write) and size in bytes.
+struct FileStamp {
+    qint64 modified = 0;
+    qint64 size = -1;
+    friend bool operator==(const FileStamp &a, const FileStamp &b)
+    {
+        return a.modified == b.modified && a.size == b.size;
+    }
+    friend bool operator!=(const FileStamp &a, const FileStamp &b) { return !(a == b); }
+};
+
 // The documents and placement files: whole files read and replaced by path.
 class FileStore {
 public:
@@ -137,6 +150,22 @@ public:
     virtual bool entryExists(const QString &path) = 0;
     // Makes the folder `path` and its missing parents; false when it cannot.
     virtual bool makeFolders(const QString &path) = 0;
+    // The stamp of the regular file at `path` (after following symbolic
+    // links); nothing for anything else, and from a store that cannot tell
+    // (a cache then reads the file again each time).
+    virtual std::optional<FileStamp> stamp(const QString &path)
+    {
+        Q_UNUSED(path);
+        return std::nullopt;
+    }
+    // The names in `folder` ("" is the current folder), without "." and
+    // "..", in no particular order; empty when it cannot be listed (a store
+    // that cannot list keeps this default: only names as written are found).
+    virtual QStringList folderNames(const QString &folder)
+    {
+        Q_UNUSED(folder);
+        return {};
+    }
 };
 
 // A decoded picture. The platform that made it may derive from it.

@@ -49,6 +49,7 @@ void MemoryFileStore::addFile(const QString &path, const QByteArray &bytes, bool
     Entry e;
     e.bytes = bytes;
     e.writable = writable;
+    e.written = ++writes_;
     entries_.insert(path, e);
 }
 
@@ -137,8 +138,31 @@ SaveResult MemoryFileStore::replace(const QString &path, const QByteArray &bytes
     }
     Entry written = e ? *e : Entry();
     written.bytes = bytes;
+    written.written = ++writes_;
     entries_.insert(target, written);
     return {};
+}
+
+std::optional<FileStamp> MemoryFileStore::stamp(const QString &path)
+{
+    const Entry *e = entry(resolve(path));
+    if (!e || e->kind != Kind::File)
+        return std::nullopt;
+    return FileStamp{e->written, qint64(e->bytes.size())};
+}
+
+QStringList MemoryFileStore::folderNames(const QString &folder)
+{
+    const QString prefix = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QStringList names;
+    for (auto it = entries_.constBegin(); it != entries_.constEnd(); ++it) {
+        if (!it.key().startsWith(prefix))
+            continue;
+        const QString rest = it.key().mid(prefix.size());
+        if (!rest.isEmpty() && !rest.contains(QLatin1Char('/')))
+            names.append(rest);
+    }
+    return names;
 }
 
 bool MemoryFileStore::entryExists(const QString &path)

@@ -35,6 +35,7 @@ public:
         QByteArray bytes; // a file's content
         QString target;   // a link's target path
         bool writable = true;
+        qint64 written = 0; // which write of the store made it (its stamp's time)
     };
 
     // A file, a folder, a node, a link; the folders above are not made.
@@ -56,12 +57,15 @@ public:
     SaveResult replace(const QString &path, const QByteArray &bytes) override;
     bool entryExists(const QString &path) override;
     bool makeFolders(const QString &path) override;
+    std::optional<FileStamp> stamp(const QString &path) override;
+    QStringList folderNames(const QString &folder) override;
 
 private:
     // The path a chain of links ends at (the path itself when it is no link).
     QString resolve(const QString &path) const;
 
     QMap<QString, Entry> entries_;
+    qint64 writes_ = 0;
 };
 
 } // namespace glimmet

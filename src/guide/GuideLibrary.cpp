@@ -1,0 +1,83 @@
+#include "guide/GuideLibrary.h"
+
+#include "guide/CrossFilePath.h"
+#include "platform/TextFile.h"
+
+namespace glimmet::guide {
+
+// The file store as the cross-file path rules ask it.
+class GuideLibrary::StoreFiles : public FileSystem {
+public:
+    explicit StoreFiles(GuideLibrary &library) : library_(library) {}
+    bool fileExists(const QString &path) override { return library_.isFile(path); }
+    std::unique_ptr<TextStream> openTextFile(const QString &) override { return nullptr; }
+    bool entryExists(const QString &path) override { return library_.store().entryExists(path); }
+    QStringList folderNames(const QString &folder) override { return library_.store().folderNames(folder); }
+
+private:
+    GuideLibrary &library_;
+};
+
+GuideLibrary::GuideLibrary(FileStore &store) : store_(store), files_(std::make_unique<StoreFiles>(*this)) {}
+
+GuideLibrary::~GuideLibrary() = default;
+
+std::shared_ptr<const GuideDatabase> GuideLibrary::open(const QString &path)
+{
+    const std::optional<FileStamp> stamp = store_.stamp(path);
+    if (stamp) {
+        const auto it = cache_.constFind(path);
+        if (it != cache_.constEnd() && it->stamp == *stamp)
+            return it->guide;
+    }
+    std::shared_ptr<const GuideDatabase> guide;
+    if (std::unique_ptr<FileReader> reader = store_.openRead(path)) {
+        if (std::optional<DecodedText> decoded = TextFile::decode(*reader)) {
+            if (GuideDatabase::isGuideText(decoded->text))
+                guide = std::make_shared<const GuideDatabase>(path, std::move(decoded->text));
+        }
+    }
+    if (stamp)
+        cache_.insert(path, Entry{*stamp, guide});
+    else
+        cache_.remove(path);
+    return guide;
+}
+
+std::optional<QString> GuideLibrary::readText(const QString &path, qint64 maxBytes)
+{
+    std::unique_ptr<FileReader> reader = store_.openRead(path);
+    if (!reader || reader->sizeHint() > maxBytes)
+        return std::nullopt;
+    QByteArray bytes;
+    char buffer[16384];
+    for (;;) {
+        qint64 count = 0;
+        const FileReader::Status s = reader->read(buffer, qint64(sizeof buffer), count);
+        if (s == FileReader::Status::End)
+            break;
+        if (s == FileReader::Status::Interrupted)
+            continue;
+        if (s == FileReader::Status::Failed || bytes.size() + count > maxBytes)
+            return std::nullopt;
+        bytes.append(buffer, qsizetype(count));
+    }
+    return TextFile::decode(bytes).text;
+}
+
+bool GuideLibrary::isFile(const QString &path)
+{
+    if (store_.stamp(path))
+        return true;
+    return store_.openRead(path) != nullptr;
+}
+
+std::optional<QString> GuideLibrary::findFile(const QString &folder, const QString &name)
+{
+    const QString joined = folder + name;
+    if (!name.isEmpty() && isFile(joined))
+        return joined;
+    return findNamedFile(*files_, folder, name);
+}
+
+} // namespace glimmet::guide
