@@ -12,11 +12,15 @@
 // from the page's top; every laid-out line takes one row of rowHeight()
 // pixels, so a paragraph takes rows(p) whole rows. Indents and tab stops are
 // character cells of the face's advance: the first line starts
-// indent + firstIndent cells in, the others indent cells; tab stops count
-// from the text area's left edge (the `settabs` stops as written, else
-// every page tabSize cells). A wrapped paragraph breaks between words at
-// the width set by setWidth (less its indent); the others never break but
-// at their line breaks.
+// indent + firstIndent cells in (never left of the edge), the others indent
+// cells. Tab stops count from the text area's left edge: the `settabs`
+// stops as written (numbers above 0, in any order), then every page tabSize
+// cells. They are placed for the paragraph's first line (a line of a table
+// is a paragraph of its own); on its later lines, when the first line has
+// an indent of its own (firstIndent not 0), they stand that many cells
+// off. A wrapped paragraph breaks between words at the width set by
+// setWidth (less its indent); the others never break but at their line
+// breaks.
 //
 // Laziness: a paragraph is laid out when asked for (layout(p)), and kept in
 // a bounded cache. Until then an unwrapped paragraph counts its exact rows
@@ -114,7 +118,8 @@ private:
     void measure();
     int estimateRows(int p) const;
     qreal estimateWidth(int p) const;
-    QTextOption optionFor(const guide::StyledParagraph &par) const;
+    std::vector<int> tabStops(int p, int firstCells) const;
+    QTextOption optionFor(int p, int firstCells) const;
     QList<QTextLayout::FormatRange> formatsFor(const guide::StyledParagraph &par) const;
     void noteRows(int p, int rows);
 

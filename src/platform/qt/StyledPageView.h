@@ -130,6 +130,7 @@ protected:
 
 private:
     friend class StyledPageAccessible;
+    friend class StyledLinkAccessible;
 
     // Geometry.
     int contentWidth() const;
@@ -172,7 +173,8 @@ private:
     QPoint dragPoint_;
     QBasicTimer autoScroll_;
 
-    // Accessible buttons handed out for the links, deleted with the page.
+    // The accessible buttons handed out for the links (by link; 0: none
+    // yet), deleted with the page.
     std::vector<QAccessible::Id> accessibleLinks_;
 };
 
