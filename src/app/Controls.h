@@ -159,6 +159,9 @@ public:
     void setEnabled(bool e);
     bool checked() const { return checked_; }
     void setChecked(bool c);
+    // A checkable item shows its mark's place even while unchecked.
+    bool checkable() const { return checkable_; }
+    void setCheckable(bool c) { checkable_ = c; }
 
     void setObserver(Observer o) { observer_ = std::move(o); }
 
@@ -173,6 +176,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     bool checked_ = false;
+    bool checkable_ = false;
     Observer observer_;
 };
 

@@ -42,6 +42,7 @@ Menu makeOptionsMenu()
     m.item(O::WrapText).setChecked(true);
     m.item(O::FitImage).setVisible(false);
     m.item(O::Configure).setEnabled(false);
+    m.item(O::StyledPages).setCheckable(true);
     return m;
 }
 

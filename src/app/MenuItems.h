@@ -70,7 +70,8 @@ Menu makeFileMenu();
 Menu makeEditMenu();
 Menu makeOptionsMenu(); // Text Only, ANSI and Wrap Text checked; Hex and
                         // Configure disabled; Image/Multimedia hidden and
-                        // disabled; Fit image to window hidden
+                        // disabled; Fit image to window hidden; Styled
+                        // guide pages checkable
 Menu makeHelpMenu();
 
 } // namespace glimmet
