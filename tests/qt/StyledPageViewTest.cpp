@@ -322,6 +322,36 @@ TEST(StyledPageView, TabFromNoFocusStartsAtTheTopOfTheView)
     EXPECT_EQ(s.view.focusedLink(), 1) << "the link above the view came first";
 }
 
+// Buttons are found by position in their paragraph: one paragraph of many
+// links (a node of nothing but links) draws and hits each where it stands.
+TEST(StyledPageView, ManyLinksInOneParagraph)
+{
+    PageBuilder b;
+    std::vector<TextRun> runs;
+    for (int i = 0; i < 5000; ++i) {
+        const QString label = QStringLiteral("L%1").arg(i);
+        runs.push_back(TextRun(label).link(b.link(label, label)));
+        runs.push_back(TextRun(QStringLiteral(" ")));
+    }
+    guide::StyledParagraph &par = b.paragraph(std::initializer_list<TextRun>{}, true);
+    for (const TextRun &r : runs)
+        par.runs.push_back(r.run);
+    Shown s(b.done(), QSize(300, 200));
+    for (int k : {0, 1, 2500, 4999}) {
+        SCOPED_TRACE(k);
+        s.view.focusLink(k);
+        const std::vector<QRect> rects = s.view.linkRects(k);
+        ASSERT_EQ(rects.size(), 1u);
+        const QRect r = rects[0];
+        ASSERT_TRUE(s.port()->rect().contains(r));
+        EXPECT_EQ(s.view.linkAt(r.center()), k);
+        EXPECT_EQ(s.view.linkAt(r.topRight() + QPoint(4, 4)), -1) << "the blank after a label is a link";
+        const QImage image = s.shot();
+        EXPECT_EQ(image.pixel(r.center().x(), r.top()) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(image.pixel(r.right(), r.center().y()) & 0xFFFFFF, 0x000000u);
+    }
+}
+
 TEST(StyledPageView, ClicksEnterAndSpaceFollowLinks)
 {
     PageBuilder b;
@@ -484,6 +514,8 @@ TEST(StyledPageView, AlignmentPlacesTheParagraphInTheWidth)
     b.paragraph(QStringLiteral("right")).align = StyledAlign::Right;
     b.paragraph(QStringLiteral("a long wrapped right-aligned paragraph of several words"), true).align =
         StyledAlign::Right;
+    b.paragraph(QStringLiteral("an unwrapped right-aligned line much wider than the view is")).align =
+        StyledAlign::Right;
     Shown s(b.done(), QSize(240, 300));
     const int left = kPad;
     const int right = s.port()->width() - kPad;
@@ -503,6 +535,10 @@ TEST(StyledPageView, AlignmentPlacesTheParagraphInTheWidth)
             --end;
         EXPECT_NEAR(x(3, end), right, 1) << "row " << i;
     }
+    // Wider than the view, a line starts at the left edge and scrolls
+    // sideways, rather than being cut off on the left.
+    EXPECT_GE(x(4, 0), left);
+    EXPECT_GT(s.view.horizontalScrollBar()->maximum(), 0);
 }
 
 // --- Selection ---

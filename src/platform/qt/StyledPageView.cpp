@@ -109,8 +109,10 @@ void StyledPageView::setPage(std::shared_ptr<const guide::StyledPage> page)
     updateScrollBars();
     viewport()->update();
     if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
     }
 }
 
@@ -303,15 +305,15 @@ void StyledPageView::paintPage(QPainter &p, const QRect &area)
         layout_->layout(par);
         const int height = layout_->rows(par) * rowHeight;
         if (y + height > area.top()) {
-            paintParagraph(p, par, QPointF(x, y));
-            paintButtons(p, par, QPointF(x, y));
+            paintParagraph(p, par, QPointF(x, y), area);
+            paintButtons(p, par, QPointF(x, y), area);
         }
         y += height;
     }
 }
 
 // Paragraph `paragraph` at `at`, with its part of the selection in pen 2 on pen 3.
-void StyledPageView::paintParagraph(QPainter &p, int paragraph, QPointF at)
+void StyledPageView::paintParagraph(QPainter &p, int paragraph, QPointF at, const QRect &area)
 {
     QTextLayout *l = layout_->layout(paragraph);
     const int start = layout_->paragraphStart(paragraph);
@@ -327,35 +329,30 @@ void StyledPageView::paintParagraph(QPainter &p, int paragraph, QPointF at)
         r.format.setForeground(penColour(2));
         selection.append(r);
     }
-    l->draw(&p, at, selection);
+    l->draw(&p, at, selection, QRectF(area)); // only the lines inside the area
 }
 
-// The buttons of the links that stand in `paragraph`: raised frames over
+// The buttons on the rows of `paragraph` inside `area`: raised frames over
 // their labels' cells, the focused one with a dotted frame inside.
-void StyledPageView::paintButtons(QPainter &p, int paragraph, QPointF at)
+void StyledPageView::paintButtons(QPainter &p, int paragraph, QPointF at, const QRect &area)
 {
-    if (!page_)
-        return;
-    const QPointF shift = at - QPointF(0, layout_->rowsBefore(paragraph) * layout_->rowHeight());
-    int last = -1;
-    for (const guide::StyledRun &run : page_->paragraphs[size_t(paragraph)].runs) {
-        if (run.link < 0 || run.link == last)
-            continue;
-        last = run.link;
-        for (const QRectF &rf : layout_->linkRects(run.link)) {
-            const QRect r = rf.translated(shift).toAlignedRect();
-            p.setPen(penColour(2));
-            p.drawLine(r.topLeft(), r.topRight());
-            p.drawLine(r.topLeft(), r.bottomLeft());
-            p.setPen(penColour(1));
-            p.drawLine(r.bottomLeft() + QPoint(1, 0), r.bottomRight());
-            p.drawLine(r.topRight() + QPoint(0, 1), r.bottomRight());
-            if (run.link == focusLink_ && hasFocus()) {
-                QPen dots(penColour(1));
-                dots.setStyle(Qt::DotLine);
-                p.setPen(dots);
-                p.drawRect(r.adjusted(2, 2, -3, -3));
-            }
+    const int rowHeight = layout_->rowHeight();
+    const int firstLine = int(std::floor((area.top() - at.y()) / rowHeight));
+    const int lastLine = int(std::floor((area.bottom() - at.y()) / rowHeight));
+    const QPointF shift = at - QPointF(0, layout_->rowsBefore(paragraph) * rowHeight);
+    for (const StyledPageLayout::Button &b : layout_->buttons(paragraph, firstLine, lastLine)) {
+        const QRect r = b.rect.translated(shift).toAlignedRect();
+        p.setPen(penColour(2));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(penColour(1));
+        p.drawLine(r.bottomLeft() + QPoint(1, 0), r.bottomRight());
+        p.drawLine(r.topRight() + QPoint(0, 1), r.bottomRight());
+        if (b.link == focusLink_ && hasFocus()) {
+            QPen dots(penColour(1));
+            dots.setStyle(Qt::DotLine);
+            p.setPen(dots);
+            p.drawRect(QRect(r.left() + 2, r.top() + 2, r.width() - 5, r.height() - 5));
         }
     }
 }
