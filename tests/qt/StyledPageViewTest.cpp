@@ -575,6 +575,9 @@ TEST(StyledPageView, MouseSelectsAcrossParagraphs)
     PageBuilder b;
     b.paragraph(QStringLiteral("alpha beta"));
     b.paragraph({TextRun(QStringLiteral("gamma\ndelta"))});
+    // A line separator the page itself holds is copied as it stands, not
+    // as the line break it is drawn like.
+    b.paragraph({TextRun(QStringLiteral("x") + QChar(0x2028) + QStringLiteral("y"))});
     Shown s(b.done());
     QSignalSpy reported(&s.view, &StyledPageView::selectionChanged);
     const QPoint from = s.view.pointOf(6) + QPoint(1, 5);  // "beta"

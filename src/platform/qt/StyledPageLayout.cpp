@@ -121,8 +121,10 @@ void StyledPageLayout::build()
     length_ = 0;
     maxWidth_ = 0;
     prefixStale_ = true;
+    shown_.clear();
     if (!page_)
         return;
+    shown_ = page_->shownText();
     links_.resize(page_->links.size());
     hasLink_.assign(page_->links.size(), false);
     texts_.reserve(page_->paragraphs.size());

@@ -84,6 +84,8 @@ public:
     int paragraphLength(int p) const { return int(texts_[size_t(p)].size()); }
     const QString &paragraphText(int p) const { return texts_[size_t(p)]; }
     int textLength() const { return length_; }
+    // The page's shown text (StyledPage::shownText()), as the page has it.
+    const QString &shownText() const { return shown_; }
     // The paragraph holding shown-text position pos (a position on a
     // separating 10 belongs to the paragraph it ends).
     int paragraphAt(int pos) const;
@@ -143,6 +145,7 @@ private:
     int rowHeight_ = 16;
     int width_ = 640;
 
+    QString shown_;
     std::vector<QString> texts_; // each paragraph's text, line breaks as U+2028
     std::vector<int> starts_;
     int length_ = 0;

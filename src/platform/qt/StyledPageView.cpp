@@ -402,24 +402,7 @@ int StyledPageView::selectionLength() const
 
 QString StyledPageView::selectedText() const
 {
-    if (!page_ || selectionLength() == 0)
-        return QString();
-    QString out;
-    const int from = selectionStart();
-    const int to = from + selectionLength();
-    for (int p = layout_->paragraphAt(from); p < layout_->paragraphCount(); ++p) {
-        const int start = layout_->paragraphStart(p);
-        if (start > to)
-            break;
-        if (start > from)
-            out += QChar(10); // the 10 between paragraphs
-        const int a = std::max(from, start) - start;
-        const int b = std::min(to, start + layout_->paragraphLength(p)) - start;
-        if (b > a)
-            out += layout_->paragraphText(p).mid(a, b - a);
-    }
-    out.replace(QChar(0x2028), QChar(10));
-    return out;
+    return layout_->shownText().mid(selectionStart(), selectionLength());
 }
 
 void StyledPageView::selectAll()
