@@ -690,14 +690,26 @@ TEST(StyledPageView, OddPagesShowWhatTheyCan)
 TEST(StyledPageView, PicturePageShowsThePicture)
 {
     PageBuilder b;
-    b.paragraph(QStringLiteral("text"));
+    const int k = b.link(QStringLiteral("link"), QStringLiteral("x"));
+    b.paragraph({TextRun(QStringLiteral("text ")), TextRun(QStringLiteral("link")).link(k)});
     Shown s(b.done());
+    const QPoint onLink = s.view.linkRects(k)[0].center();
+    s.view.focusLink(k);
+    s.view.setSelection(0, 4);
     QImage red(50, 40, QImage::Format_RGB32);
     red.fill(Qt::red);
     s.view.setPicture(red);
     QImage image = s.shot();
     EXPECT_EQ(image.pixel(10, 10) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(image.pixel(60, 10) & 0xFFFFFF, 0xAAAAAAu) << "the page around the picture";
+    // The text's links and selection are not on view: nothing follows them.
+    EXPECT_EQ(s.view.selectionLength(), 0);
+    QSignalSpy followed(&s.view, &StyledPageView::linkActivated);
+    QTest::keyClick(&s.view, Qt::Key_Return);
+    QTest::keyClick(&s.view, Qt::Key_Tab);
+    QTest::mouseClick(s.port(), Qt::LeftButton, {}, onLink);
+    EXPECT_EQ(followed.count(), 0);
+    EXPECT_EQ(s.view.focusedLink(), -1);
     // A page of kind Picture keeps it; a node page puts the text back.
     auto picturePage = std::make_shared<guide::StyledPage>();
     picturePage->kind = guide::StyledKind::Picture;

@@ -120,6 +120,12 @@ void StyledPageView::setPicture(const QImage &image)
 {
     picture_ = image;
     showPicture_ = true;
+    // The text underneath is not on view: nothing of it stays focused,
+    // pressed or selected.
+    anchor_ = caret_ = 0;
+    focusLink_ = pressedLink_ = -1;
+    dragging_ = false;
+    autoScroll_.stop();
     ++syncing_;
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -492,7 +498,7 @@ void StyledPageView::focusLink(int link)
 // False when there is none that way: the focus then leaves the links.
 bool StyledPageView::moveLinkFocus(bool forward)
 {
-    const int count = layout_->linkCount();
+    const int count = showPicture_ ? 0 : layout_->linkCount();
     int link = focusLink_;
     if (link < 0) {
         // Start from the top of the view: links above it come last.
