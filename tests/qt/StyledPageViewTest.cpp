@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -474,6 +475,10 @@ TEST(StyledPageView, TabStopsAndIndentsCountCells)
         {"also with a first line's indent", QStringLiteral("a\tb"), 8, {}, 2, 1, 2, 8, 0},
         {"settabs stops from the left edge", QStringLiteral("a\tb\tc"), 8, {QStringLiteral("6"), QStringLiteral("10")}, 3, 0, 4, 10, 0},
         {"past the last settabs stop, every @tab", QStringLiteral("a\tb\tc"), 4, {QStringLiteral("6")}, 0, 0, 4, 8, 0},
+        // Numbers out of reason overflowed the indent sum and laid the
+        // page out millions of pixels wide.
+        {"an indent out of reason", QStringLiteral("ab"), 8, {}, INT_MAX, INT_MAX, 0, 1000, 0},
+        {"a tab stop out of reason", QStringLiteral("a\tb"), 8, {QStringLiteral("999999999")}, 0, 0, 2, 1000, 0},
         {"a line break starts a row at the indent", QStringLiteral("ab\ncd"), 8, {}, 2, 3, 3, 2, 1},
     };
     for (const auto &c : cases) {

@@ -20,6 +20,26 @@ constexpr char16_t kLineSeparator = 0x2028;
 // Tab stops placed at most in one paragraph.
 constexpr size_t kMostTabStops = 4096;
 
+// Indents, tab stops and the tab size count at most this many cells: a
+// page is not laid out millions of pixels wide for a number out of reason.
+constexpr int kMostCells = 1000;
+
+int cellsOf(int cells)
+{
+    return std::clamp(cells, 0, kMostCells);
+}
+
+int tabSizeOf(const guide::StyledPage &page)
+{
+    return std::clamp(page.tabSize, 1, kMostCells);
+}
+
+// Where a paragraph's first line and its other lines start, in cells.
+int firstCellsOf(const guide::StyledParagraph &par)
+{
+    return cellsOf(int(std::clamp<long long>((long long)par.indent + par.firstIndent, 0, kMostCells)));
+}
+
 // A paragraph's text runs from one line break to the next: the cells each
 // piece takes, tabs going to the next multiple of `tab` cells.
 template <typename Each>
@@ -173,14 +193,14 @@ int StyledPageLayout::paragraphAt(int pos) const
 int StyledPageLayout::estimateRows(int p) const
 {
     const guide::StyledParagraph &par = page_->paragraphs[size_t(p)];
-    const int tab = std::max(1, page_->tabSize);
+    const int tab = tabSizeOf(*page_);
     int rows = 0;
     if (!par.wrap) {
         forEachPiece(texts_[size_t(p)], 0, tab, [&](int) { ++rows; });
         return rows;
     }
-    const int room = std::max(1, int((width_ - std::max(0, par.indent) * advance_) / advance_));
-    forEachPiece(texts_[size_t(p)], std::max(0, par.firstIndent), tab,
+    const int room = std::max(1, int((width_ - cellsOf(par.indent) * advance_) / advance_));
+    forEachPiece(texts_[size_t(p)], std::max(0, firstCellsOf(par) - cellsOf(par.indent)), tab,
                  [&](int cells) { rows += std::max(1, (cells + room - 1) / room); });
     return rows;
 }
@@ -191,9 +211,9 @@ qreal StyledPageLayout::estimateWidth(int p) const
     if (par.wrap)
         return 0;
     int widest = 0;
-    forEachPiece(texts_[size_t(p)], std::max(0, par.firstIndent), std::max(1, page_->tabSize),
+    forEachPiece(texts_[size_t(p)], std::max(0, firstCellsOf(par) - cellsOf(par.indent)), tabSizeOf(*page_),
                  [&](int cells) { widest = std::max(widest, cells); });
-    return (std::max(0, par.indent) + widest) * advance_;
+    return (cellsOf(par.indent) + widest) * advance_;
 }
 
 int StyledPageLayout::rowsBefore(int p) const
@@ -237,13 +257,13 @@ std::vector<int> StyledPageLayout::tabStops(int p, int firstCells) const
     const int tabs = int(text.count(QChar(9)));
     if (tabs == 0)
         return {};
-    const int every = std::max(1, page_->tabSize);
+    const int every = tabSizeOf(*page_);
     std::vector<int> stops;
     for (const QString &t : par.tabs) {
         bool ok = false;
         const int cells = t.toInt(&ok);
         if (ok && cells > 0)
-            stops.push_back(cells);
+            stops.push_back(std::min(cells, kMostCells));
     }
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
@@ -271,7 +291,7 @@ QTextOption StyledPageLayout::optionFor(int p, int firstCells) const
     case guide::StyledAlign::Right: option.setAlignment(Qt::AlignRight); break;
     }
     option.setWrapMode(par.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    option.setTabStopDistance(std::max(1, page_->tabSize) * advance_);
+    option.setTabStopDistance(tabSizeOf(*page_) * advance_);
     QList<QTextOption::Tab> tabs;
     for (int cells : tabStops(p, firstCells)) {
         if (cells > firstCells)
@@ -317,11 +337,11 @@ QTextLayout *StyledPageLayout::layout(int p)
         return it->second.get();
     const guide::StyledParagraph &par = page_->paragraphs[size_t(p)];
     auto layout = std::make_unique<QTextLayout>(texts_[size_t(p)], face_);
-    const int firstCells = std::max(0, par.indent + par.firstIndent);
+    const int firstCells = firstCellsOf(par);
     layout->setTextOption(optionFor(p, firstCells));
     layout->setFormats(formatsFor(par));
     layout->setCacheEnabled(true);
-    const qreal indent = std::max(0, par.indent) * advance_;
+    const qreal indent = cellsOf(par.indent) * advance_;
     const qreal first = firstCells * advance_;
     const QFontMetricsF m(face_);
     const qreal lift = std::floor((rowHeight_ - m.height()) / 2);

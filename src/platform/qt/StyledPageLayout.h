@@ -14,7 +14,8 @@
 // pixels, so a paragraph takes rows(p) whole rows. Indents and tab stops are
 // character cells of the face's advance: the first line starts
 // indent + firstIndent cells in (never left of the edge), the others indent
-// cells. Tab stops count from the text area's left edge: the `settabs`
+// cells; indents, stops and the tab size count at most 1000 cells. Tab
+// stops count from the text area's left edge: the `settabs`
 // stops as written (numbers above 0, in any order), then every page tabSize
 // cells. They are placed for the paragraph's first line (a line of a table
 // is a paragraph of its own); on its later lines, when the first line has
