@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -322,6 +323,36 @@ TEST(StyledPageView, TabFromNoFocusStartsAtTheTopOfTheView)
     EXPECT_EQ(s.view.focusedLink(), 1) << "the link above the view came first";
 }
 
+// Buttons are found by position in their paragraph: one paragraph of many
+// links (a node of nothing but links) draws and hits each where it stands.
+TEST(StyledPageView, ManyLinksInOneParagraph)
+{
+    PageBuilder b;
+    std::vector<TextRun> runs;
+    for (int i = 0; i < 5000; ++i) {
+        const QString label = QStringLiteral("L%1").arg(i);
+        runs.push_back(TextRun(label).link(b.link(label, label)));
+        runs.push_back(TextRun(QStringLiteral(" ")));
+    }
+    guide::StyledParagraph &par = b.paragraph(std::initializer_list<TextRun>{}, true);
+    for (const TextRun &r : runs)
+        par.runs.push_back(r.run);
+    Shown s(b.done(), QSize(300, 200));
+    for (int k : {0, 1, 2500, 4999}) {
+        SCOPED_TRACE(k);
+        s.view.focusLink(k);
+        const std::vector<QRect> rects = s.view.linkRects(k);
+        ASSERT_EQ(rects.size(), 1u);
+        const QRect r = rects[0];
+        ASSERT_TRUE(s.port()->rect().contains(r));
+        EXPECT_EQ(s.view.linkAt(r.center()), k);
+        EXPECT_EQ(s.view.linkAt(r.topRight() + QPoint(4, 4)), -1) << "the blank after a label is a link";
+        const QImage image = s.shot();
+        EXPECT_EQ(image.pixel(r.center().x(), r.top()) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(image.pixel(r.right(), r.center().y()) & 0xFFFFFF, 0x000000u);
+    }
+}
+
 TEST(StyledPageView, ClicksEnterAndSpaceFollowLinks)
 {
     PageBuilder b;
@@ -444,6 +475,10 @@ TEST(StyledPageView, TabStopsAndIndentsCountCells)
         {"also with a first line's indent", QStringLiteral("a\tb"), 8, {}, 2, 1, 2, 8, 0},
         {"settabs stops from the left edge", QStringLiteral("a\tb\tc"), 8, {QStringLiteral("6"), QStringLiteral("10")}, 3, 0, 4, 10, 0},
         {"past the last settabs stop, every @tab", QStringLiteral("a\tb\tc"), 4, {QStringLiteral("6")}, 0, 0, 4, 8, 0},
+        // Numbers out of reason overflowed the indent sum and laid the
+        // page out millions of pixels wide.
+        {"an indent out of reason", QStringLiteral("ab"), 8, {}, INT_MAX, INT_MAX, 0, 1000, 0},
+        {"a tab stop out of reason", QStringLiteral("a\tb"), 8, {QStringLiteral("999999999")}, 0, 0, 2, 1000, 0},
         {"a line break starts a row at the indent", QStringLiteral("ab\ncd"), 8, {}, 2, 3, 3, 2, 1},
     };
     for (const auto &c : cases) {
@@ -484,6 +519,8 @@ TEST(StyledPageView, AlignmentPlacesTheParagraphInTheWidth)
     b.paragraph(QStringLiteral("right")).align = StyledAlign::Right;
     b.paragraph(QStringLiteral("a long wrapped right-aligned paragraph of several words"), true).align =
         StyledAlign::Right;
+    b.paragraph(QStringLiteral("an unwrapped right-aligned line much wider than the view is")).align =
+        StyledAlign::Right;
     Shown s(b.done(), QSize(240, 300));
     const int left = kPad;
     const int right = s.port()->width() - kPad;
@@ -503,6 +540,10 @@ TEST(StyledPageView, AlignmentPlacesTheParagraphInTheWidth)
             --end;
         EXPECT_NEAR(x(3, end), right, 1) << "row " << i;
     }
+    // Wider than the view, a line starts at the left edge and scrolls
+    // sideways, rather than being cut off on the left.
+    EXPECT_GE(x(4, 0), left);
+    EXPECT_GT(s.view.horizontalScrollBar()->maximum(), 0);
 }
 
 // --- Selection ---
@@ -539,6 +580,9 @@ TEST(StyledPageView, MouseSelectsAcrossParagraphs)
     PageBuilder b;
     b.paragraph(QStringLiteral("alpha beta"));
     b.paragraph({TextRun(QStringLiteral("gamma\ndelta"))});
+    // A line separator the page itself holds is copied as it stands, not
+    // as the line break it is drawn like.
+    b.paragraph({TextRun(QStringLiteral("x") + QChar(0x2028) + QStringLiteral("y"))});
     Shown s(b.done());
     QSignalSpy reported(&s.view, &StyledPageView::selectionChanged);
     const QPoint from = s.view.pointOf(6) + QPoint(1, 5);  // "beta"
@@ -651,14 +695,26 @@ TEST(StyledPageView, OddPagesShowWhatTheyCan)
 TEST(StyledPageView, PicturePageShowsThePicture)
 {
     PageBuilder b;
-    b.paragraph(QStringLiteral("text"));
+    const int k = b.link(QStringLiteral("link"), QStringLiteral("x"));
+    b.paragraph({TextRun(QStringLiteral("text ")), TextRun(QStringLiteral("link")).link(k)});
     Shown s(b.done());
+    const QPoint onLink = s.view.linkRects(k)[0].center();
+    s.view.focusLink(k);
+    s.view.setSelection(0, 4);
     QImage red(50, 40, QImage::Format_RGB32);
     red.fill(Qt::red);
     s.view.setPicture(red);
     QImage image = s.shot();
     EXPECT_EQ(image.pixel(10, 10) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(image.pixel(60, 10) & 0xFFFFFF, 0xAAAAAAu) << "the page around the picture";
+    // The text's links and selection are not on view: nothing follows them.
+    EXPECT_EQ(s.view.selectionLength(), 0);
+    QSignalSpy followed(&s.view, &StyledPageView::linkActivated);
+    QTest::keyClick(&s.view, Qt::Key_Return);
+    QTest::keyClick(&s.view, Qt::Key_Tab);
+    QTest::mouseClick(s.port(), Qt::LeftButton, {}, onLink);
+    EXPECT_EQ(followed.count(), 0);
+    EXPECT_EQ(s.view.focusedLink(), -1);
     // A page of kind Picture keeps it; a node page puts the text back.
     auto picturePage = std::make_shared<guide::StyledPage>();
     picturePage->kind = guide::StyledKind::Picture;

@@ -139,21 +139,10 @@ QString StyledPageAccessible::text(QAccessible::Text t) const
 
 QString StyledPageAccessible::text(int start, int end) const
 {
-    const StyledPageLayout &l = view()->pageLayout();
-    start = std::clamp(start, 0, l.textLength());
-    end = std::clamp(end, start, l.textLength());
-    QString out;
-    for (int p = l.paragraphAt(start); p < l.paragraphCount() && l.paragraphStart(p) <= end; ++p) {
-        const int ps = l.paragraphStart(p);
-        if (ps > start)
-            out += QChar(10);
-        const int a = std::max(start, ps) - ps;
-        const int b = std::min(end, ps + l.paragraphLength(p)) - ps;
-        if (b > a)
-            out += l.paragraphText(p).mid(a, b - a);
-    }
-    out.replace(QChar(0x2028), QChar(10));
-    return out;
+    const QString &shown = view()->pageLayout().shownText();
+    start = std::clamp(start, 0, int(shown.size()));
+    end = std::clamp(end, start, int(shown.size()));
+    return shown.mid(start, end - start);
 }
 
 int StyledPageAccessible::characterCount() const

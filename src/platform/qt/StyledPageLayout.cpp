@@ -20,6 +20,26 @@ constexpr char16_t kLineSeparator = 0x2028;
 // Tab stops placed at most in one paragraph.
 constexpr size_t kMostTabStops = 4096;
 
+// Indents, tab stops and the tab size count at most this many cells: a
+// page is not laid out millions of pixels wide for a number out of reason.
+constexpr int kMostCells = 1000;
+
+int cellsOf(int cells)
+{
+    return std::clamp(cells, 0, kMostCells);
+}
+
+int tabSizeOf(const guide::StyledPage &page)
+{
+    return std::clamp(page.tabSize, 1, kMostCells);
+}
+
+// Where a paragraph's first line and its other lines start, in cells.
+int firstCellsOf(const guide::StyledParagraph &par)
+{
+    return cellsOf(int(std::clamp<long long>((long long)par.indent + par.firstIndent, 0, kMostCells)));
+}
+
 // A paragraph's text runs from one line break to the next: the cells each
 // piece takes, tabs going to the next multiple of `tab` cells.
 template <typename Each>
@@ -116,11 +136,15 @@ void StyledPageLayout::build()
     rows_.clear();
     links_.clear();
     hasLink_.clear();
+    ordered_.clear();
+    firstOrdered_.assign(1, 0);
     length_ = 0;
     maxWidth_ = 0;
     prefixStale_ = true;
+    shown_.clear();
     if (!page_)
         return;
+    shown_ = page_->shownText();
     links_.resize(page_->links.size());
     hasLink_.assign(page_->links.size(), false);
     texts_.reserve(page_->paragraphs.size());
@@ -148,6 +172,7 @@ void StyledPageLayout::build()
         texts_.push_back(std::move(text));
     }
     length_ = pos;
+    orderLinks();
     rows_.resize(texts_.size());
     for (int p = 0; p < paragraphCount(); ++p) {
         rows_[size_t(p)] = estimateRows(p);
@@ -168,14 +193,14 @@ int StyledPageLayout::paragraphAt(int pos) const
 int StyledPageLayout::estimateRows(int p) const
 {
     const guide::StyledParagraph &par = page_->paragraphs[size_t(p)];
-    const int tab = std::max(1, page_->tabSize);
+    const int tab = tabSizeOf(*page_);
     int rows = 0;
     if (!par.wrap) {
         forEachPiece(texts_[size_t(p)], 0, tab, [&](int) { ++rows; });
         return rows;
     }
-    const int room = std::max(1, int((width_ - std::max(0, par.indent) * advance_) / advance_));
-    forEachPiece(texts_[size_t(p)], std::max(0, par.firstIndent), tab,
+    const int room = std::max(1, int((width_ - cellsOf(par.indent) * advance_) / advance_));
+    forEachPiece(texts_[size_t(p)], std::max(0, firstCellsOf(par) - cellsOf(par.indent)), tab,
                  [&](int cells) { rows += std::max(1, (cells + room - 1) / room); });
     return rows;
 }
@@ -186,9 +211,9 @@ qreal StyledPageLayout::estimateWidth(int p) const
     if (par.wrap)
         return 0;
     int widest = 0;
-    forEachPiece(texts_[size_t(p)], std::max(0, par.firstIndent), std::max(1, page_->tabSize),
+    forEachPiece(texts_[size_t(p)], std::max(0, firstCellsOf(par) - cellsOf(par.indent)), tabSizeOf(*page_),
                  [&](int cells) { widest = std::max(widest, cells); });
-    return (std::max(0, par.indent) + widest) * advance_;
+    return (cellsOf(par.indent) + widest) * advance_;
 }
 
 int StyledPageLayout::rowsBefore(int p) const
@@ -232,13 +257,13 @@ std::vector<int> StyledPageLayout::tabStops(int p, int firstCells) const
     const int tabs = int(text.count(QChar(9)));
     if (tabs == 0)
         return {};
-    const int every = std::max(1, page_->tabSize);
+    const int every = tabSizeOf(*page_);
     std::vector<int> stops;
     for (const QString &t : par.tabs) {
         bool ok = false;
         const int cells = t.toInt(&ok);
         if (ok && cells > 0)
-            stops.push_back(cells);
+            stops.push_back(std::min(cells, kMostCells));
     }
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
@@ -266,7 +291,7 @@ QTextOption StyledPageLayout::optionFor(int p, int firstCells) const
     case guide::StyledAlign::Right: option.setAlignment(Qt::AlignRight); break;
     }
     option.setWrapMode(par.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    option.setTabStopDistance(std::max(1, page_->tabSize) * advance_);
+    option.setTabStopDistance(tabSizeOf(*page_) * advance_);
     QList<QTextOption::Tab> tabs;
     for (int cells : tabStops(p, firstCells)) {
         if (cells > firstCells)
@@ -294,7 +319,13 @@ QList<QTextLayout::FormatRange> StyledPageLayout::formatsFor(const guide::Styled
         const QColor bg = penColour(run.bg);
         if (bg != page)
             r.format.setBackground(bg);
-        formats.append(r);
+        // Runs that differ only in their link (links between blanks) are
+        // drawn alike: one range, so that a paragraph of many links is laid
+        // out as fast as plain text.
+        if (!formats.isEmpty() && formats.back().format == r.format)
+            formats.back().length += r.length;
+        else
+            formats.append(r);
     }
     return formats;
 }
@@ -306,11 +337,11 @@ QTextLayout *StyledPageLayout::layout(int p)
         return it->second.get();
     const guide::StyledParagraph &par = page_->paragraphs[size_t(p)];
     auto layout = std::make_unique<QTextLayout>(texts_[size_t(p)], face_);
-    const int firstCells = std::max(0, par.indent + par.firstIndent);
+    const int firstCells = firstCellsOf(par);
     layout->setTextOption(optionFor(p, firstCells));
     layout->setFormats(formatsFor(par));
     layout->setCacheEnabled(true);
-    const qreal indent = std::max(0, par.indent) * advance_;
+    const qreal indent = cellsOf(par.indent) * advance_;
     const qreal first = firstCells * advance_;
     const QFontMetricsF m(face_);
     const qreal lift = std::floor((rowHeight_ - m.height()) / 2);
@@ -319,6 +350,10 @@ QTextLayout *StyledPageLayout::layout(int p)
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         const qreal x = lines == 0 ? first : indent;
         line.setLineWidth(std::max<qreal>(advance_, width_ - x));
+        // An unwrapped line wider than the page is aligned in its own
+        // width: it starts at its indent and scrolls sideways.
+        if (!par.wrap && line.naturalTextWidth() > line.width())
+            line.setLineWidth(line.naturalTextWidth());
         line.setPosition(QPointF(x, lines * rowHeight_ + lift));
         maxWidth_ = std::max(maxWidth_, x + line.naturalTextWidth());
         ++lines;
@@ -339,17 +374,62 @@ std::optional<StyledPageLayout::LinkSpan> StyledPageLayout::linkSpan(int link) c
     return links_[size_t(link)];
 }
 
+void StyledPageLayout::orderLinks()
+{
+    ordered_.clear();
+    for (size_t k = 0; k < links_.size(); ++k)
+        if (hasLink_[k] && links_[k].length > 0)
+            ordered_.push_back(int(k));
+    std::stable_sort(ordered_.begin(), ordered_.end(), [&](int a, int b) {
+        const LinkSpan &x = links_[size_t(a)];
+        const LinkSpan &y = links_[size_t(b)];
+        return x.paragraph != y.paragraph ? x.paragraph < y.paragraph : x.start < y.start;
+    });
+    firstOrdered_.assign(size_t(paragraphCount()) + 1, 0);
+    size_t i = 0;
+    for (int p = 0; p <= paragraphCount(); ++p) {
+        while (i < ordered_.size() && links_[size_t(ordered_[i])].paragraph < p)
+            ++i;
+        firstOrdered_[size_t(p)] = int(i);
+    }
+}
+
+std::pair<size_t, size_t> StyledPageLayout::linksBetween(int p, int from, int to) const
+{
+    if (p < 0 || p >= paragraphCount())
+        return {0, 0};
+    const auto begin = ordered_.begin() + firstOrdered_[size_t(p)];
+    const auto end = ordered_.begin() + firstOrdered_[size_t(p) + 1];
+    // Spans of one paragraph follow each other: the first that may reach
+    // `from` is the last one starting at or before it.
+    auto first = std::upper_bound(begin, end, from, [&](int pos, int k) { return pos < links_[size_t(k)].start; });
+    if (first != begin)
+        --first;
+    while (first != end && links_[size_t(*first)].start + links_[size_t(*first)].length <= from)
+        ++first;
+    auto last = first;
+    while (last != end && links_[size_t(*last)].start < to)
+        ++last;
+    return {size_t(first - ordered_.begin()), size_t(last - ordered_.begin())};
+}
+
 int StyledPageLayout::linkAtPosition(int p, int local) const
 {
-    if (!page_ || p < 0 || p >= paragraphCount())
-        return -1;
-    int at = 0;
-    for (const guide::StyledRun &run : page_->paragraphs[size_t(p)].runs) {
-        if (local < at + run.text.size())
-            return local >= at ? run.link : -1;
-        at += int(run.text.size());
-    }
-    return -1;
+    const auto [first, last] = linksBetween(p, local, local + 1);
+    return first < last ? ordered_[first] : -1;
+}
+
+// The part of a link's span on one line, as a button rectangle.
+QRectF StyledPageLayout::lineRect(int p, const QTextLine &line, const LinkSpan &span) const
+{
+    const int from = std::max(span.start, line.textStart());
+    const int to = std::min(span.start + span.length, line.textStart() + line.textLength());
+    if (from >= to)
+        return QRectF();
+    const qreal x1 = line.cursorToX(from);
+    const qreal x2 = line.cursorToX(to);
+    const int top = (rowsBefore(p) + line.lineNumber()) * rowHeight_;
+    return QRectF(QPointF(std::min(x1, x2), top), QPointF(std::max(x1, x2), top + rowHeight_));
 }
 
 std::vector<QRectF> StyledPageLayout::linkRects(int link)
@@ -359,20 +439,36 @@ std::vector<QRectF> StyledPageLayout::linkRects(int link)
     if (!span || span->length <= 0)
         return rects;
     QTextLayout *l = layout(span->paragraph);
-    const int top = rowsBefore(span->paragraph) * rowHeight_;
-    const int end = span->start + span->length;
-    for (int i = 0; i < l->lineCount(); ++i) {
-        const QTextLine line = l->lineAt(i);
-        const int from = std::max(span->start, line.textStart());
-        const int to = std::min(end, line.textStart() + line.textLength());
-        if (from >= to)
-            continue;
-        const qreal x1 = line.cursorToX(from);
-        const qreal x2 = line.cursorToX(to);
-        rects.emplace_back(QPointF(std::min(x1, x2), top + i * rowHeight_),
-                           QPointF(std::max(x1, x2), top + (i + 1) * rowHeight_));
+    const QTextLine first = l->lineForTextPosition(span->start);
+    const QTextLine last = l->lineForTextPosition(span->start + span->length - 1);
+    if (!first.isValid() || !last.isValid())
+        return rects;
+    for (int i = first.lineNumber(); i <= last.lineNumber(); ++i) {
+        const QRectF r = lineRect(span->paragraph, l->lineAt(i), *span);
+        if (!r.isNull())
+            rects.push_back(r);
     }
     return rects;
+}
+
+std::vector<StyledPageLayout::Button> StyledPageLayout::buttons(int p, int firstLine, int lastLine)
+{
+    std::vector<Button> out;
+    if (p < 0 || p >= paragraphCount() || firstOrdered_[size_t(p)] == firstOrdered_[size_t(p) + 1])
+        return out;
+    QTextLayout *l = layout(p);
+    firstLine = std::max(0, firstLine);
+    lastLine = std::min(lastLine, l->lineCount() - 1);
+    for (int i = firstLine; i <= lastLine; ++i) {
+        const QTextLine line = l->lineAt(i);
+        const auto [first, last] = linksBetween(p, line.textStart(), line.textStart() + line.textLength());
+        for (size_t k = first; k < last; ++k) {
+            const QRectF r = lineRect(p, line, links_[size_t(ordered_[k])]);
+            if (!r.isNull())
+                out.push_back(Button{ordered_[k], r});
+        }
+    }
+    return out;
 }
 
 QPointF StyledPageLayout::pointOf(int pos)

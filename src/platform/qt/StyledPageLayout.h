@@ -2,9 +2,10 @@
 // draws it (StyledPageView.h).
 //
 // Each paragraph is one QTextLayout over its runs' texts, with one
-// QTextLayout::FormatRange per run: bold, italic and underline of the page
-// face (the plain page's fixed-pitch face; its real bold and italic styles),
-// the run's pens as Workbench colours (penColour). A line break inside a
+// QTextLayout::FormatRange per run (neighbours drawn alike, such as runs
+// that differ only in their link, share one): bold, italic and underline of
+// the page face (the plain page's fixed-pitch face; its real bold and
+// italic styles), the run's pens as Workbench colours (penColour). A line break inside a
 // paragraph (character 10) is laid out as a line separator, one unit for
 // one, so layout positions are the paragraph's shown-text positions.
 //
@@ -13,7 +14,8 @@
 // pixels, so a paragraph takes rows(p) whole rows. Indents and tab stops are
 // character cells of the face's advance: the first line starts
 // indent + firstIndent cells in (never left of the edge), the others indent
-// cells. Tab stops count from the text area's left edge: the `settabs`
+// cells; indents, stops and the tab size count at most 1000 cells. Tab
+// stops count from the text area's left edge: the `settabs`
 // stops as written (numbers above 0, in any order), then every page tabSize
 // cells. They are placed for the paragraph's first line (a line of a table
 // is a paragraph of its own); on its later lines, when the first line has
@@ -83,6 +85,8 @@ public:
     int paragraphLength(int p) const { return int(texts_[size_t(p)].size()); }
     const QString &paragraphText(int p) const { return texts_[size_t(p)]; }
     int textLength() const { return length_; }
+    // The page's shown text (StyledPage::shownText()), as the page has it.
+    const QString &shownText() const { return shown_; }
     // The paragraph holding shown-text position pos (a position on a
     // separating 10 belongs to the paragraph it ends).
     int paragraphAt(int pos) const;
@@ -101,12 +105,20 @@ public:
     // Whether p is laid out now (for tests).
     bool isLaidOut(int p) const { return cache_.count(p) != 0; }
 
+    struct Button {
+        int link = -1;
+        QRectF rect; // content pixels
+    };
+
     int linkCount() const { return int(links_.size()); }
     std::optional<LinkSpan> linkSpan(int link) const;
     // The link at position `local` of paragraph p, -1 when none.
     int linkAtPosition(int p, int local) const;
     // Link k's button rectangles in content pixels, one per line it runs over.
     std::vector<QRectF> linkRects(int link);
+    // The buttons on lines firstLine to lastLine of paragraph p, in order;
+    // found by position, so a paragraph of many links costs only its lines.
+    std::vector<Button> buttons(int p, int firstLine, int lastLine);
 
     // The content point of the top left of position pos, and the position
     // nearest a content point.
@@ -122,6 +134,11 @@ private:
     QTextOption optionFor(int p, int firstCells) const;
     QList<QTextLayout::FormatRange> formatsFor(const guide::StyledParagraph &par) const;
     void noteRows(int p, int rows);
+    void orderLinks();
+    // The range of ordered_ of the links of paragraph p whose spans reach
+    // into [from, to).
+    std::pair<size_t, size_t> linksBetween(int p, int from, int to) const;
+    QRectF lineRect(int p, const QTextLine &line, const LinkSpan &span) const;
 
     std::shared_ptr<const guide::StyledPage> page_;
     QFont face_;
@@ -129,6 +146,7 @@ private:
     int rowHeight_ = 16;
     int width_ = 640;
 
+    QString shown_;
     std::vector<QString> texts_; // each paragraph's text, line breaks as U+2028
     std::vector<int> starts_;
     int length_ = 0;
@@ -138,6 +156,8 @@ private:
     qreal maxWidth_ = 0;
     std::vector<LinkSpan> links_;
     std::vector<bool> hasLink_; // per link: a span was found
+    std::vector<int> ordered_;  // the links with a span, by paragraph and start
+    std::vector<int> firstOrdered_; // per paragraph, its first entry in ordered_ (and one past the last)
     std::unordered_map<int, std::unique_ptr<QTextLayout>> cache_;
 };
 

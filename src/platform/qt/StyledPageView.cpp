@@ -109,8 +109,10 @@ void StyledPageView::setPage(std::shared_ptr<const guide::StyledPage> page)
     updateScrollBars();
     viewport()->update();
     if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
     }
 }
 
@@ -118,6 +120,12 @@ void StyledPageView::setPicture(const QImage &image)
 {
     picture_ = image;
     showPicture_ = true;
+    // The text underneath is not on view: nothing of it stays focused,
+    // pressed or selected.
+    anchor_ = caret_ = 0;
+    focusLink_ = pressedLink_ = -1;
+    dragging_ = false;
+    autoScroll_.stop();
     ++syncing_;
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -303,15 +311,15 @@ void StyledPageView::paintPage(QPainter &p, const QRect &area)
         layout_->layout(par);
         const int height = layout_->rows(par) * rowHeight;
         if (y + height > area.top()) {
-            paintParagraph(p, par, QPointF(x, y));
-            paintButtons(p, par, QPointF(x, y));
+            paintParagraph(p, par, QPointF(x, y), area);
+            paintButtons(p, par, QPointF(x, y), area);
         }
         y += height;
     }
 }
 
 // Paragraph `paragraph` at `at`, with its part of the selection in pen 2 on pen 3.
-void StyledPageView::paintParagraph(QPainter &p, int paragraph, QPointF at)
+void StyledPageView::paintParagraph(QPainter &p, int paragraph, QPointF at, const QRect &area)
 {
     QTextLayout *l = layout_->layout(paragraph);
     const int start = layout_->paragraphStart(paragraph);
@@ -327,35 +335,30 @@ void StyledPageView::paintParagraph(QPainter &p, int paragraph, QPointF at)
         r.format.setForeground(penColour(2));
         selection.append(r);
     }
-    l->draw(&p, at, selection);
+    l->draw(&p, at, selection, QRectF(area)); // only the lines inside the area
 }
 
-// The buttons of the links that stand in `paragraph`: raised frames over
+// The buttons on the rows of `paragraph` inside `area`: raised frames over
 // their labels' cells, the focused one with a dotted frame inside.
-void StyledPageView::paintButtons(QPainter &p, int paragraph, QPointF at)
+void StyledPageView::paintButtons(QPainter &p, int paragraph, QPointF at, const QRect &area)
 {
-    if (!page_)
-        return;
-    const QPointF shift = at - QPointF(0, layout_->rowsBefore(paragraph) * layout_->rowHeight());
-    int last = -1;
-    for (const guide::StyledRun &run : page_->paragraphs[size_t(paragraph)].runs) {
-        if (run.link < 0 || run.link == last)
-            continue;
-        last = run.link;
-        for (const QRectF &rf : layout_->linkRects(run.link)) {
-            const QRect r = rf.translated(shift).toAlignedRect();
-            p.setPen(penColour(2));
-            p.drawLine(r.topLeft(), r.topRight());
-            p.drawLine(r.topLeft(), r.bottomLeft());
-            p.setPen(penColour(1));
-            p.drawLine(r.bottomLeft() + QPoint(1, 0), r.bottomRight());
-            p.drawLine(r.topRight() + QPoint(0, 1), r.bottomRight());
-            if (run.link == focusLink_ && hasFocus()) {
-                QPen dots(penColour(1));
-                dots.setStyle(Qt::DotLine);
-                p.setPen(dots);
-                p.drawRect(r.adjusted(2, 2, -3, -3));
-            }
+    const int rowHeight = layout_->rowHeight();
+    const int firstLine = int(std::floor((area.top() - at.y()) / rowHeight));
+    const int lastLine = int(std::floor((area.bottom() - at.y()) / rowHeight));
+    const QPointF shift = at - QPointF(0, layout_->rowsBefore(paragraph) * rowHeight);
+    for (const StyledPageLayout::Button &b : layout_->buttons(paragraph, firstLine, lastLine)) {
+        const QRect r = b.rect.translated(shift).toAlignedRect();
+        p.setPen(penColour(2));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(penColour(1));
+        p.drawLine(r.bottomLeft() + QPoint(1, 0), r.bottomRight());
+        p.drawLine(r.topRight() + QPoint(0, 1), r.bottomRight());
+        if (b.link == focusLink_ && hasFocus()) {
+            QPen dots(penColour(1));
+            dots.setStyle(Qt::DotLine);
+            p.setPen(dots);
+            p.drawRect(QRect(r.left() + 2, r.top() + 2, r.width() - 5, r.height() - 5));
         }
     }
 }
@@ -405,24 +408,7 @@ int StyledPageView::selectionLength() const
 
 QString StyledPageView::selectedText() const
 {
-    if (!page_ || selectionLength() == 0)
-        return QString();
-    QString out;
-    const int from = selectionStart();
-    const int to = from + selectionLength();
-    for (int p = layout_->paragraphAt(from); p < layout_->paragraphCount(); ++p) {
-        const int start = layout_->paragraphStart(p);
-        if (start > to)
-            break;
-        if (start > from)
-            out += QChar(10); // the 10 between paragraphs
-        const int a = std::max(from, start) - start;
-        const int b = std::min(to, start + layout_->paragraphLength(p)) - start;
-        if (b > a)
-            out += layout_->paragraphText(p).mid(a, b - a);
-    }
-    out.replace(QChar(0x2028), QChar(10));
-    return out;
+    return layout_->shownText().mid(selectionStart(), selectionLength());
 }
 
 void StyledPageView::selectAll()
@@ -512,7 +498,7 @@ void StyledPageView::focusLink(int link)
 // False when there is none that way: the focus then leaves the links.
 bool StyledPageView::moveLinkFocus(bool forward)
 {
-    const int count = layout_->linkCount();
+    const int count = showPicture_ ? 0 : layout_->linkCount();
     int link = focusLink_;
     if (link < 0) {
         // Start from the top of the view: links above it come last.

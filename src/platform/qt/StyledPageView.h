@@ -144,8 +144,8 @@ private:
 
     // Painting.
     void paintPage(QPainter &p, const QRect &area);
-    void paintParagraph(QPainter &p, int paragraph, QPointF at);
-    void paintButtons(QPainter &p, int paragraph, QPointF at);
+    void paintParagraph(QPainter &p, int paragraph, QPointF at, const QRect &area);
+    void paintButtons(QPainter &p, int paragraph, QPointF at, const QRect &area);
 
     // Selection and links.
     void select(int anchor, int caret, bool byUser);
