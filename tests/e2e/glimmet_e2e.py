@@ -538,8 +538,9 @@ def check_placement(display, program, scratch, artifacts):
         display.xdotool("windowsize", first.window, str(wanted[2]), str(wanted[3]))
         wait_until("the window at %r" % (wanted,), lambda: first.geometry() == wanted)
         time.sleep(0.3)
-        choose_options_item_from_end(first, 2)  # "Save window position"
-        choose_options_item_from_end(first, 1)  # "Save window size"
+        # The last item is "Styled guide pages".
+        choose_options_item_from_end(first, 3)  # "Save window position"
+        choose_options_item_from_end(first, 2)  # "Save window size"
 
         def stored():
             values = []
