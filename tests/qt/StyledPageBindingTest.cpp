@@ -108,6 +108,12 @@ TEST_F(StyledDesktop, ALinkIntoAnotherGuideAndBackByKeyAndSideButton)
     EXPECT_EQ(shownFile(), a);
     d.window.styledButton(StyledNavButton::Forward)->click();
     EXPECT_EQ(shownFile(), b);
+
+    // Alt+Home, with the focus on a button of the bar: b's Main.
+    d.window.styledButton(StyledNavButton::Contents)->setFocus();
+    QTest::keyClick(d.window.styledButton(StyledNavButton::Contents), Qt::Key_Home, Qt::AltModifier);
+    EXPECT_EQ(view()->page()->node, QStringLiteral("Main"));
+    EXPECT_EQ(shownFile(), b);
 }
 
 TEST_F(StyledDesktop, AFindMatchShowsSelectedInTheView)

@@ -42,7 +42,8 @@ bool GuidePageInput::onPage() const
 }
 
 // On a styled page: Alt+Left and Alt+Right, and the mouse's side buttons,
-// are Retrace and Forward, wherever on the window they happen.
+// are Retrace and Forward, Alt+Home is Main, wherever on the window they
+// happen.
 bool GuidePageInput::styledPageEvent(QEvent *event)
 {
     std::optional<StyledNavButton> button;
@@ -54,6 +55,8 @@ bool GuidePageInput::styledPageEvent(QEvent *event)
             button = StyledNavButton::Retrace;
         else if (key->key() == Qt::Key_Right)
             button = StyledNavButton::Forward;
+        else if (key->key() == Qt::Key_Home)
+            button = StyledNavButton::Main;
         else
             return false;
         w_.styledNavClick(*button);

@@ -13,7 +13,7 @@
 // Each acts only while the guide page is shown (the navigation bar and the
 // page label visible, no styled page over them) and the program has not
 // ended. On a styled guide page, Alt+Left/Right and the side buttons are
-// its Retrace and Forward instead. Scrolling sets the
+// its Retrace and Forward instead, and Alt+Home its Main. Scrolling sets the
 // scroll bar model's position, so the viewer's change handler moves the
 // page. The keys act wherever the focus is on the page: on a control of the
 // page (watch() it), or on none, where the key then also goes on to the
