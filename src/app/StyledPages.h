@@ -67,9 +67,12 @@ public:
     // At startup, right after the placement files: "1" in the setting's file
     // is on; anything else, or no file, is off. Sets the item's check mark.
     void restoreSetting(MainWindow &w);
-    // The Options item: flips the setting, writes its file (a failed write
-    // shows the failed-save message), then shows the page on view in the
-    // other form where it can (see the source).
+    // The Options item: flips the setting and writes its file (a failed
+    // write shows the failed-save message). Switched on, the node the plain
+    // page shows of the guide it opened comes up styled (in the text view:
+    // the main node of the file held, when that is a guide); switched off
+    // on a node of that guide, the plain page goes to the same node. Any
+    // other page: the plain page shows what it showed before.
     void toggle(MainWindow &w);
     // A document was started, opened or dropped and the plain side has
     // shown it: with the setting on, a guide (by content) shows its main
