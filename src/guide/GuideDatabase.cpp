@@ -89,9 +89,10 @@ GuideDatabase::GuideDatabase(QString path, QString text) : path_(std::move(path)
 QString GuideDatabase::foldName(QStringView name)
 {
     QString out(name.size(), Qt::Uninitialized);
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < name.size(); ++i)
-        d[i] = QChar(foldUpper(name[i].unicode()));
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *s = name.utf16();
+    for (qsizetype i = 0, n = name.size(); i < n; ++i)
+        d[i] = foldUpper(s[i]);
     return out;
 }
 

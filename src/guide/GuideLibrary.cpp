@@ -46,6 +46,25 @@ std::shared_ptr<const GuideDatabase> GuideLibrary::open(const QString &path)
 
 std::optional<QString> GuideLibrary::readText(const QString &path, qint64 maxBytes)
 {
+    const std::optional<FileStamp> stamp = store_.stamp(path);
+    if (stamp && stamp->size > maxBytes)
+        return std::nullopt;
+    if (stamp) {
+        const auto it = texts_.constFind(path);
+        if (it != texts_.constEnd() && it->stamp == *stamp)
+            return it->text;
+    }
+    std::optional<QString> text = readBoundedText(path, maxBytes);
+    if (stamp && text) {
+        if (texts_.size() >= kTextsKept)
+            texts_.clear();
+        texts_.insert(path, TextEntry{*stamp, *text});
+    }
+    return text;
+}
+
+std::optional<QString> GuideLibrary::readBoundedText(const QString &path, qint64 maxBytes)
+{
     std::unique_ptr<FileReader> reader = store_.openRead(path);
     if (!reader || reader->sizeHint() > maxBytes)
         return std::nullopt;

@@ -34,6 +34,7 @@ public:
 
     // The decoded text of the regular file at `path` (LF line ends), at most
     // `maxBytes` bytes of it; nothing when it cannot be read or is larger.
+    // Kept (a few files at a time) while the file's stamp stays the same.
     std::optional<QString> readText(const QString &path, qint64 maxBytes);
 
     // The file `name` names from `folder` (ending in "/", or ""): the join
@@ -47,15 +48,23 @@ public:
     FileStore &store() { return store_; }
 
 private:
+    std::optional<QString> readBoundedText(const QString &path, qint64 maxBytes);
+
     struct Entry {
         FileStamp stamp;
         std::shared_ptr<const GuideDatabase> guide; // null: not a guide
     };
+    struct TextEntry {
+        FileStamp stamp;
+        QString text;
+    };
     class StoreFiles;
+    static constexpr int kTextsKept = 16;
 
     FileStore &store_;
     std::unique_ptr<StoreFiles> files_;
     QHash<QString, Entry> cache_;
+    QHash<QString, TextEntry> texts_;
 };
 
 } // namespace glimmet::guide

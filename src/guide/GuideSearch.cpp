@@ -15,15 +15,15 @@ qsizetype findFolded(const QString &folded, const QString &needle, qsizetype fro
     return folded.indexOf(needle, from, Qt::CaseSensitive);
 }
 
-QString foldedText(GuideLibrary &library, const GuideDatabase &guide, int node)
+QString foldedText(GuideLibrary &library, const GuideDatabase &guide, int node, const StyledLimits &limits)
 {
-    return GuideDatabase::foldName(readStyledNodeText(library, guide, node).shownText());
+    return GuideDatabase::foldName(readStyledNodeText(library, guide, node, limits).shownText());
 }
 
 } // namespace
 
 std::optional<GuideMatch> findInGuide(GuideLibrary &library, const GuideDatabase &guide, const QString &needle,
-                                      int startNode, int startPos)
+                                      int startNode, int startPos, const StyledLimits &limits)
 {
     const int count = guide.nodeCount();
     if (needle.isEmpty() || startNode < 0 || startNode >= count)
@@ -34,12 +34,12 @@ std::optional<GuideMatch> findInGuide(GuideLibrary &library, const GuideDatabase
         return GuideMatch{node, int(at), int(needle.size())};
     };
 
-    const QString first = foldedText(library, guide, startNode);
+    const QString first = foldedText(library, guide, startNode, limits);
     if (const qsizetype at = findFolded(first, folded, start); at >= 0)
         return match(startNode, at);
     for (int k = 1; k < count; ++k) {
         const int node = (startNode + k) % count;
-        if (const qsizetype at = findFolded(foldedText(library, guide, node), folded, 0); at >= 0)
+        if (const qsizetype at = findFolded(foldedText(library, guide, node, limits), folded, 0); at >= 0)
             return match(node, at);
     }
     // Once round: the start node's text before the start.

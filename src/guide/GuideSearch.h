@@ -7,14 +7,13 @@
 // node's matches that begin before `startPos`.
 #pragma once
 
+#include "guide/StyledReader.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace glimmet::guide {
-
-class GuideDatabase;
-class GuideLibrary;
 
 struct GuideMatch {
     int node = -1;  // the node of the match
@@ -23,8 +22,9 @@ struct GuideMatch {
 };
 
 // The first match in that order; nothing for an empty needle, a start node
-// out of range, or when no node's text holds it.
+// out of range, or when no node's text holds it. Nodes are read within
+// `limits` (the format's by default).
 std::optional<GuideMatch> findInGuide(GuideLibrary &library, const GuideDatabase &guide, const QString &needle,
-                                      int startNode, int startPos);
+                                      int startNode, int startPos, const StyledLimits &limits = {});
 
 } // namespace glimmet::guide

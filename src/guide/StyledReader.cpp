@@ -99,8 +99,10 @@ StyledLinkKind linkKind(const QString &folded)
 // paragraphs and style spans as the commands come.
 class Scanner {
 public:
-    Scanner(GuideLibrary &library, const GuideDatabase &guide, int node, StyledPage &page, bool resolve)
-        : library_(library), guide_(guide), commands_(guide.node(node).commands), page_(page), resolve_(resolve)
+    Scanner(GuideLibrary &library, const GuideDatabase &guide, int node, StyledPage &page, bool resolve,
+            const StyledLimits &limits)
+        : library_(library), guide_(guide), commands_(guide.node(node).commands), page_(page), resolve_(resolve),
+          limits_(limits)
     {
     }
 
@@ -130,6 +132,7 @@ private:
     const GuideCommands &commands_;
     StyledPage &page_;
     const bool resolve_;
+    const StyledLimits limits_;
 
     Attributes attrs_;
     Layout layout_;
@@ -169,7 +172,7 @@ void Scanner::readLines(QStringView text, const QString &folder, int embedDepth)
 
 void Scanner::embed(QStringView rest, const QString &folder, int depth)
 {
-    if (depth >= kEmbedDepth)
+    if (depth >= limits_.embedDepth)
         return;
     const QString name = takeArgument(rest);
     if (name.isEmpty())
@@ -177,8 +180,8 @@ void Scanner::embed(QStringView rest, const QString &folder, int depth)
     const std::optional<QString> path = library_.findFile(folder, name);
     if (!path)
         return;
-    const std::optional<QString> text = library_.readText(*path, kEmbedBytes);
-    if (!text || text->size() > kEmbedBudget - embedUsed_)
+    const std::optional<QString> text = library_.readText(*path, limits_.embedBytes);
+    if (!text || text->size() > limits_.embedBudget - embedUsed_)
         return;
     embedUsed_ += text->size();
     readLines(*text, folderOf(*path), depth + 1);
@@ -207,20 +210,26 @@ void Scanner::textLine(QStringView line)
 
 void Scanner::readText(QStringView t, int depth)
 {
+    const char16_t *d = t.utf16();
     const qsizetype n = t.size();
     qsizetype from = 0; // start of the literal text not yet shown
     qsizetype i = 0;
     bool noClose = false; // no "}" after some earlier "@{": none after any later one
     while (i < n) {
-        const QChar c = t[i];
-        if (c == u'\\' && i + 1 < n && (t[i + 1] == u'\\' || t[i + 1] == u'@')) {
+        const char16_t c = d[i];
+        if (c != u'\\' && c != u'@') {
+            ++i;
+            continue;
+        }
+        const char16_t next = i + 1 < n ? d[i + 1] : u'\0';
+        if (c == u'\\' && (next == u'\\' || next == u'@')) {
             show(t.sliced(from, i - from));
             show(t.sliced(i + 1, 1));
             i += 2;
             from = i;
             continue;
         }
-        if (c == u'@' && i + 1 < n && t[i + 1] == u'{' && !noClose) {
+        if (c == u'@' && next == u'{' && !noClose) {
             const qsizetype close = t.indexOf(u'}', i + 2);
             if (close < 0) {
                 noClose = true; // shown as text
@@ -299,29 +308,31 @@ bool Scanner::expandMacro(const QString &name, QStringView rest, int depth)
         if (it == guide_.global().macros.constEnd())
             return false;
     }
-    if (depth >= kMacroDepth)
+    if (depth >= limits_.macroDepth)
         return true; // too deep: shows nothing
     QString args[9];
     for (int k = 0; k < 9 && !skipBlanks(rest).isEmpty(); ++k)
         args[k] = takeArgument(rest);
-    const QString &body = *it;
+    const QStringView body(*it);
     QString expansion;
     expansion.reserve(body.size());
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        const QChar c = body[i];
-        if (c == u'$' && i + 1 < body.size() && body[i + 1] >= u'1' && body[i + 1] <= u'9') {
-            expansion += args[body[i + 1].unicode() - u'1'];
-            ++i;
-            if (expansion.size() > kMacroBudget)
-                return true;
-        } else {
-            expansion += c;
-        }
+    qsizetype from = 0;
+    for (qsizetype i = body.indexOf(u'$'); i >= 0 && i + 1 < body.size(); i = body.indexOf(u'$', i + 1)) {
+        const char16_t digit = body[i + 1].unicode();
+        if (digit < u'1' || digit > u'9')
+            continue;
+        expansion.append(body.sliced(from, i - from));
+        expansion.append(args[digit - u'1']);
+        from = i + 2;
+        ++i;
+        if (expansion.size() > limits_.macroBudget)
+            return true;
     }
+    expansion.append(body.sliced(from));
     // Every expansion costs at least one unit, so that the budget also
     // bounds expansions that show nothing.
     const qsizetype cost = std::max<qsizetype>(1, expansion.size());
-    if (cost > kMacroBudget - macroUsed_)
+    if (cost > limits_.macroBudget - macroUsed_)
         return true;
     macroUsed_ += cost;
     readText(expansion, depth + 1);
@@ -511,7 +522,8 @@ StyledNav readNav(GuideLibrary &library, const GuideDatabase &guide, int node)
     return nav;
 }
 
-StyledPage readNode(GuideLibrary &library, const GuideDatabase &guide, int node, int line, bool resolve)
+StyledPage readNode(GuideLibrary &library, const GuideDatabase &guide, int node, int line, bool resolve,
+                    const StyledLimits &limits)
 {
     StyledPage page;
     page.kind = StyledKind::Node;
@@ -522,8 +534,10 @@ StyledPage readNode(GuideLibrary &library, const GuideDatabase &guide, int node,
     const GuideCommands &own = guide.node(node).commands;
     page.wrap = own.wrap ? *own.wrap : guide.global().wrap.value_or(StyledWrap::None);
     page.tabSize = own.tab ? *own.tab : guide.global().tab.value_or(8);
-    Scanner scanner(library, guide, node, page, resolve);
-    scanner.readLines(guide.nodeText(node), guide.folder(), 0);
+    const QStringView text = guide.nodeText(node);
+    page.paragraphs.reserve(size_t(text.count(u'\n')) + 1);
+    Scanner scanner(library, guide, node, page, resolve, limits);
+    scanner.readLines(text, guide.folder(), 0);
     scanner.finish();
     if (resolve)
         page.nav = readNav(library, guide, node);
@@ -534,12 +548,18 @@ StyledPage readNode(GuideLibrary &library, const GuideDatabase &guide, int node,
 
 StyledPage readStyledNode(GuideLibrary &library, const GuideDatabase &guide, int node, int line)
 {
-    return readNode(library, guide, node, line, true);
+    return readNode(library, guide, node, line, true, StyledLimits{});
 }
 
-StyledPage readStyledNodeText(GuideLibrary &library, const GuideDatabase &guide, int node)
+StyledPage readStyledNode(GuideLibrary &library, const GuideDatabase &guide, int node, int line,
+                          const StyledLimits &limits)
 {
-    return readNode(library, guide, node, 0, false);
+    return readNode(library, guide, node, line, true, limits);
+}
+
+StyledPage readStyledNodeText(GuideLibrary &library, const GuideDatabase &guide, int node, const StyledLimits &limits)
+{
+    return readNode(library, guide, node, 0, false, limits);
 }
 
 StyledPage readStyledText(const QString &file, const QString &text)
@@ -548,6 +568,7 @@ StyledPage readStyledText(const QString &file, const QString &text)
     page.kind = StyledKind::Text;
     page.file = file;
     const QStringView all(text);
+    page.paragraphs.reserve(size_t(all.count(u'\n')) + 1);
     qsizetype pos = 0;
     int line = 0;
     while (pos < all.size()) {

@@ -26,15 +26,28 @@ constexpr int kEmbedDepth = 4;
 constexpr qint64 kEmbedBytes = 1 << 20;
 constexpr qsizetype kEmbedBudget = 1 << 20;
 
+// The bounds one node is read within; the defaults are the format's. A
+// fuzzer passes smaller ones to reach them cheaply.
+struct StyledLimits {
+    int macroDepth = kMacroDepth;       // a macro call at this depth shows nothing
+    qsizetype macroBudget = kMacroBudget; // UTF-16 units macros may add to a node
+    int embedDepth = kEmbedDepth;       // files deep
+    qint64 embedBytes = kEmbedBytes;    // bytes of one embedded file
+    qsizetype embedBudget = kEmbedBudget; // UTF-16 units embeds may add to a node
+};
+
 // Node `node` of `guide` (0 <= node < nodeCount()) as a page: paragraphs,
 // runs, links with their resolved `to`/`failure`, navigation targets, title,
 // wrap mode; `line` is stored as the text line asked for at the top. The
 // library finds and reads the files links, navigation and @embed name.
 StyledPage readStyledNode(GuideLibrary &library, const GuideDatabase &guide, int node, int line);
+StyledPage readStyledNode(GuideLibrary &library, const GuideDatabase &guide, int node, int line,
+                          const StyledLimits &limits);
 
 // Only the node's paragraphs (links listed but not resolved, no navigation):
 // what a search over the shown text needs.
-StyledPage readStyledNodeText(GuideLibrary &library, const GuideDatabase &guide, int node);
+StyledPage readStyledNodeText(GuideLibrary &library, const GuideDatabase &guide, int node,
+                              const StyledLimits &limits = {});
 
 // `text` (LF line ends) of `file` shown whole: one unwrapped paragraph a
 // line in the default attributes, no markup read, no links, no navigation.
