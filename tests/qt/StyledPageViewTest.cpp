@@ -603,6 +603,23 @@ TEST(StyledPageView, MouseSelectsAcrossParagraphs)
 
 // --- History keys ---
 
+TEST(StyledPageView, DragFromALinkSelectsInsteadOfFollowing)
+{
+    PageBuilder b;
+    const int k = b.link(QStringLiteral("Here"), QStringLiteral("there"));
+    b.paragraph({TextRun(QStringLiteral("see ")), TextRun(QStringLiteral("Here")).link(k),
+                 TextRun(QStringLiteral(" and more text"))});
+    Shown s(b.done());
+    QSignalSpy followed(&s.view, &StyledPageView::linkActivated);
+    const QPoint from = s.view.pointOf(4) + QPoint(1, 5);
+    const QPoint to = s.view.pointOf(12) + QPoint(1, 5);
+    QTest::mousePress(s.port(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(s.port(), to);
+    QTest::mouseRelease(s.port(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(followed.count(), 0);
+    EXPECT_EQ(s.view.selectedText(), "Here and");
+}
+
 TEST(StyledPageView, SideButtonsAndAltArrowsAskForHistory)
 {
     Shown s(farLinks());
