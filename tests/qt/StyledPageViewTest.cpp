@@ -321,6 +321,11 @@ TEST(StyledPageView, TabFromNoFocusStartsAtTheTopOfTheView)
     s.view.verticalScrollBar()->setValue(60);
     QTest::keyClick(&s.view, Qt::Key_Tab);
     EXPECT_EQ(s.view.focusedLink(), 1) << "the link above the view came first";
+    s.view.focusLink(-1);
+    s.view.verticalScrollBar()->setValue(0);
+    QTest::keyClick(&s.view, Qt::Key_Backtab);
+    EXPECT_EQ(s.view.focusedLink(), 0) << "a link below the view came first";
+    EXPECT_EQ(s.view.topRow(), 0);
 }
 
 // Buttons are found by position in their paragraph: one paragraph of many
