@@ -321,6 +321,11 @@ TEST(StyledPageView, TabFromNoFocusStartsAtTheTopOfTheView)
     s.view.verticalScrollBar()->setValue(60);
     QTest::keyClick(&s.view, Qt::Key_Tab);
     EXPECT_EQ(s.view.focusedLink(), 1) << "the link above the view came first";
+    s.view.focusLink(-1);
+    s.view.verticalScrollBar()->setValue(0);
+    QTest::keyClick(&s.view, Qt::Key_Backtab);
+    EXPECT_EQ(s.view.focusedLink(), 0) << "a link below the view came first";
+    EXPECT_EQ(s.view.topRow(), 0);
 }
 
 // Buttons are found by position in their paragraph: one paragraph of many
@@ -602,6 +607,23 @@ TEST(StyledPageView, MouseSelectsAcrossParagraphs)
 }
 
 // --- History keys ---
+
+TEST(StyledPageView, DragFromALinkSelectsInsteadOfFollowing)
+{
+    PageBuilder b;
+    const int k = b.link(QStringLiteral("Here"), QStringLiteral("there"));
+    b.paragraph({TextRun(QStringLiteral("see ")), TextRun(QStringLiteral("Here")).link(k),
+                 TextRun(QStringLiteral(" and more text"))});
+    Shown s(b.done());
+    QSignalSpy followed(&s.view, &StyledPageView::linkActivated);
+    const QPoint from = s.view.pointOf(4) + QPoint(1, 5);
+    const QPoint to = s.view.pointOf(12) + QPoint(1, 5);
+    QTest::mousePress(s.port(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(s.port(), to);
+    QTest::mouseRelease(s.port(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(followed.count(), 0);
+    EXPECT_EQ(s.view.selectedText(), "Here and");
+}
 
 TEST(StyledPageView, SideButtonsAndAltArrowsAskForHistory)
 {

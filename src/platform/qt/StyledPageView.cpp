@@ -493,22 +493,29 @@ void StyledPageView::focusLink(int link)
     }
 }
 
-// Moves the link focus to the next (previous) link with a button; from no
-// focused link, to the first (last) one at or below (above) the top row.
-// False when there is none that way: the focus then leaves the links.
+// Moves the link focus to the next (previous) link with a button. From no
+// focused link it starts at the view: Tab takes the first link from the top
+// row down, Shift+Tab the last one from the bottom row up (the first or
+// last of the page when none is there). False when there is no link that
+// way: the focus then leaves the links.
 bool StyledPageView::moveLinkFocus(bool forward)
 {
     const int count = showPicture_ ? 0 : layout_->linkCount();
     int link = focusLink_;
     if (link < 0) {
-        // Start from the top of the view: links above it come last.
         link = forward ? -1 : count;
+        const int visible = std::max(1, viewport()->height() / layout_->rowHeight());
+        const int bottom = layout_->paragraphAtRow(topRow() + visible - 1);
         for (int k = 0; k < count; ++k) {
             const auto span = layout_->linkSpan(k);
-            if (span && span->paragraph >= topParagraph_) {
-                link = forward ? k - 1 : count;
+            if (!span)
+                continue;
+            if (forward && span->paragraph >= topParagraph_) {
+                link = k - 1;
                 break;
             }
+            if (!forward && span->paragraph <= bottom)
+                link = k + 1;
         }
     }
     for (link += forward ? 1 : -1; link >= 0 && link < count; link += forward ? 1 : -1) {

@@ -13,8 +13,9 @@
 // (light top and left edges, dark bottom and right ones); the focused link
 // carries a dotted focus frame inside its button. Tab and Shift+Tab move
 // the focus from link to link and scroll it into view; past the last (or
-// before the first) link the focus leaves the view as Tab does elsewhere,
-// and coming back by Tab (Shift+Tab) focuses the first (last) link. Enter
+// before the first) link the focus leaves the view as Tab does elsewhere.
+// With no link focused, Tab starts at the first link from the view's top
+// row down, Shift+Tab at the last one from its bottom row up. Enter
 // or Space on the focused link, or a click on a link (pressed and released
 // on it), emits linkActivated; the view follows nothing itself. Hovering a
 // link shows its target in a tooltip (linkToolTip).
@@ -22,10 +23,13 @@
 // Selection: a drag selects, a double click selects a word, Shift+click
 // extends; positions count UTF-16 units of StyledPage::shownText() (a
 // character 10 between two paragraphs). The selection is drawn in pen 2 on
-// pen 3. User selections are reported by selectionChanged; setSelection and
-// selectAll (called by the window) are not reported back. The view takes
-// no text and has no caret: the arrow keys, Page Up/Down, Home and End
-// scroll.
+// pen 3. Selections the user makes in the view (the mouse, the Select All
+// key when no menu takes it, assistive technology) are reported by
+// selectionChanged as they change; setSelection and selectAll (called by
+// the window) are not reported back. A mouse selection also goes to the
+// X11 primary selection. The view takes no text and has no caret: the
+// arrow keys, Page Up/Down, Home and End scroll; Ctrl+C (when no menu
+// takes it) copies the selection.
 //
 // History keys: the mouse's back and forward buttons and Alt+Left/Right
 // emit backRequested / forwardRequested.
