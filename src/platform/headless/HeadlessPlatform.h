@@ -58,6 +58,7 @@ public:
     QString programFolder;
     QString userGuidePath; // the program's user guide, "" for none
     bool ended = false;
+    int bells = 0;                   // times the bell sounded
 
 private:
     void show(const QString &text) override;
@@ -71,6 +72,7 @@ private:
     QString folder() const override;
     QString userGuide() const override;
     void end() override;
+    void bell() override { ++bells; }
     void showFind() override;
     void closeFind() override;
     void showAbout() override;

@@ -11,7 +11,9 @@
 //   hidden, for one).
 // - Controls: each model has its widget (15 twips a pixel), stacked from the
 //   bottom: the text box, the picture frame, the fixed-box label, the page,
-//   the link buttons, the navigation bar and the page scroll bar.
+//   the link buttons, the navigation bar and the page scroll bar. A styled
+//   guide page stands in place of them all but the navigation bar
+//   (StyledPageBinding.h).
 // - The window: the caption; the inner area (below the menu bar) is the
 //   model's inner size, and the window's position its left and top. A size
 //   or position the viewer sets is applied; one the user makes goes back to
@@ -32,6 +34,7 @@
 
 #include "app/Controls.h"
 #include "app/MenuItems.h"
+#include "app/StyledPages.h"
 #include "guide/PageGeometry.h"
 
 #include <QMainWindow>
@@ -60,6 +63,8 @@ class PictureFrame;
 class PictureImage;
 class ClientArea;
 class GuidePageInput;
+class StyledPageBinding;
+class StyledPageView;
 
 class QtMainWindow : public QMainWindow {
     Q_OBJECT
@@ -85,6 +90,8 @@ public:
     ButtonView *forwardButton() const { return forward_; }
     NavigationBar *navigationBar() const { return nav_; }
     PictureImage *picture() const { return image_; }
+    StyledPageView *styledPage() const;
+    ButtonView *styledButton(StyledNavButton b) const;
     QWidget *clientArea() const;
     QMenu *menu(MenuIndex m) const { return menus_[m]; }
     QAction *action(MenuIndex m, int item) const { return actions_[m][size_t(item)]; }
@@ -107,6 +114,7 @@ private:
     void buildMenu(MenuIndex index, Menu &model, ClickHandler click);
     void choose(MenuIndex menu, int item, const ClickHandler &click);
     void buildControls();
+    void buildStyledPage();
     void windowChanged(unsigned flags);
     void applySize();
     void fitToScreen();
@@ -126,6 +134,7 @@ private:
     ButtonView *back_ = nullptr;
     ButtonView *forward_ = nullptr;
     GuidePageInput *pageInput_ = nullptr;
+    StyledPageBinding *styled_ = nullptr;
     ScrollBarView *sb_ = nullptr;
     std::array<QMenu *, 4> menus_{};
     std::array<std::vector<QAction *>, 4> actions_;
