@@ -215,6 +215,9 @@ TEST(StyledPageView, PensAreTheWorkbenchColours)
         // Letters are smoothed at their edges: the text is the pen nearest to it.
         EXPECT_EQ(nearestPen(image.pixel(fgX, y)), nearestPen(cases[k].colour)) << "text pen";
         EXPECT_EQ(image.pixel(bgX, y) & 0xFFFFFF, cases[k].colour) << "background pen";
+        // Whole rows: rows of one background pen join without stripes.
+        EXPECT_EQ(image.pixel(bgX, int(k) * s.rowHeight()) & 0xFFFFFF, cases[k].colour) << "row's top";
+        EXPECT_EQ(image.pixel(bgX, int(k + 1) * s.rowHeight() - 1) & 0xFFFFFF, cases[k].colour) << "row's bottom";
     }
 }
 
@@ -571,8 +574,10 @@ TEST(StyledPageView, SetSelectionSelectsAndScrollsIntoView)
     ASSERT_TRUE(s.port()->rect().contains(p + QPoint(1, s.rowHeight() / 2))) << "the match is not in view";
     // Drawn selected: pen 3 behind it.
     const QImage image = s.shot();
-    const QPoint mid((p.x() + s.view.pointOf(at + 3).x()) / 2, p.y() + 1);
-    EXPECT_EQ(image.pixel(mid) & 0xFFFFFF, 0x6688BBu);
+    const int midX = (p.x() + s.view.pointOf(at + 3).x()) / 2;
+    for (int y : {p.y(), p.y() + s.rowHeight() - 1})
+        EXPECT_EQ(image.pixel(midX, y) & 0xFFFFFF, 0x6688BBu) << "the selection's row at " << y;
+    EXPECT_EQ(image.pixel(s.view.pointOf(at + 3).x() + 2, p.y() + 2) & 0xFFFFFF, 0xAAAAAAu) << "selected past the match";
     // Clamped to the text; a selection past its end selects to it.
     s.view.setSelection(int(shown.size()) - 4, 100);
     EXPECT_EQ(s.view.selectedText(), "page");
