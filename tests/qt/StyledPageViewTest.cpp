@@ -653,6 +653,41 @@ TEST(StyledPageView, SideButtonsAndAltArrowsAskForHistory)
     }
 }
 
+TEST(StyledPageView, KeysScrollThePage)
+{
+    PageBuilder b;
+    for (int i = 0; i < 100; ++i)
+        b.paragraph(QStringLiteral("line %1 ").arg(i) + QString(100, QLatin1Char('x')));
+    Shown s(b.done(), QSize(300, 200));
+    const int page = s.view.verticalScrollBar()->pageStep();
+    ASSERT_GT(page, 1);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int top;   // the top row after the key, -1: the last page's
+        int left;  // the horizontal scroll after it, -1: more than before
+    } cases[] = {
+        {Qt::Key_Down, Qt::NoModifier, 1, 0},
+        {Qt::Key_PageDown, Qt::NoModifier, 1 + page, 0},
+        {Qt::Key_Up, Qt::NoModifier, page, 0},
+        {Qt::Key_End, Qt::ControlModifier, -1, 0},
+        {Qt::Key_Home, Qt::NoModifier, 0, 0},
+        {Qt::Key_Right, Qt::NoModifier, 0, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const int before = s.view.horizontalScrollBar()->value();
+        QTest::keyClick(&s.view, c.key, c.mods);
+        EXPECT_EQ(s.view.topRow(), c.top < 0 ? s.view.verticalScrollBar()->maximum() : c.top);
+        if (c.left < 0) {
+            EXPECT_GT(s.view.horizontalScrollBar()->value(), before);
+        } else {
+            EXPECT_EQ(s.view.horizontalScrollBar()->value(), c.left);
+        }
+    }
+    EXPECT_GT(s.view.verticalScrollBar()->maximum(), 50);
+}
+
 // --- The page as a whole ---
 
 TEST(StyledPageView, OpensAtThePagesLine)
