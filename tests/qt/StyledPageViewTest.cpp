@@ -457,6 +457,20 @@ TEST(StyledPageView, WrappedParagraphReflowsOnResize)
 
     s.view.resize(480, 400);
     EXPECT_EQ(s.view.paragraphRows(0), wide) << "widening does not reflow back";
+
+    // Scrolled to the wrapped paragraph's last row, a wider view keeps
+    // that paragraph at the top rather than a row past its end.
+    PageBuilder more;
+    more.paragraph(words.trimmed(), true);
+    for (int i = 0; i < 40; ++i)
+        more.paragraph(QStringLiteral("after %1").arg(i));
+    s.view.setPage(more.done());
+    s.view.resize(240, 120);
+    ASSERT_EQ(s.view.paragraphRows(0), narrow);
+    s.view.verticalScrollBar()->setValue(narrow - 1);
+    ASSERT_EQ(s.view.topRow(), narrow - 1);
+    s.view.resize(480, 120);
+    EXPECT_EQ(s.view.topRow(), wide - 1) << "the top went past the paragraph";
 }
 
 TEST(StyledPageView, TabStopsAndIndentsCountCells)

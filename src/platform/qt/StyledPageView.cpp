@@ -165,9 +165,15 @@ int StyledPageView::paragraphRows(int p)
     return layout_->rows(p);
 }
 
+// The paragraphs reflow at the view's width; the paragraph at the top stays
+// there, its row at the top kept when it still has that many.
 void StyledPageView::relayout()
 {
     layout_->setWidth(contentWidth());
+    if (topParagraph_ < layout_->paragraphCount()) {
+        layout_->layout(topParagraph_);
+        topSub_ = std::clamp(topSub_, 0, layout_->rows(topParagraph_) - 1);
+    }
     updateScrollBars();
     viewport()->update();
 }
