@@ -5,6 +5,8 @@
 #include "platform/qt/QtPicture.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/TextPrinter.h"
+#include "DesktopFixture.h"
+#include "support/PictureBytes.h"
 #include "support/Viewer.h"
 
 #include <QBuffer>
@@ -175,6 +177,31 @@ TEST(PictureLoader, DecodesPicturesWithLatin1Names)
         EXPECT_EQ(picture->animated(), r.animated);
         EXPECT_EQ(picture->path(), path);
         std::remove(native.constData());
+    }
+}
+
+// Fault guarded: a 12000 x 9000 PNG showed a black frame (the image
+// reader's allocation limit refused it); a picture bomb must still leave the
+// frame empty.
+TEST(PictureLoader, ShowsALargePictureAndRefusesAPictureBomb)
+{
+    Scratch scratch;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QSize shown; // 0 x 0: the frame stays empty
+    } rows[] = {
+        {"scan.png", glimmet::test::blackPng(QSize(12000, 9000)), QSize(12000, 9000)},
+        {"bomb.png", glimmet::test::pngClaiming(QSize(100000, 100000)), QSize(0, 0)},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = scratch.write(QString::fromLatin1(r.name), r.bytes);
+        Desktop d;
+        d.start(path);
+        const QImage shown = d.window.picture()->currentImage();
+        EXPECT_EQ(shown.size(), r.shown);
+        EXPECT_EQ(shown.isNull(), r.shown.isEmpty());
     }
 }
 

@@ -1,10 +1,6 @@
 #include "platform/headless/HeadlessPlatform.h"
 
-#include "platform/NativePath.h"
-#include "platform/TextFile.h"
-#include "platform/ilbm/IlbmPlugin.h"
-
-#include <QImageReader>
+#include "platform/picture/PictureFile.h"
 
 namespace glimmet {
 
@@ -61,15 +57,7 @@ std::unique_ptr<Printer> HeadlessPlatform::showPrinter(int)
 
 std::shared_ptr<const Picture> HeadlessPlatform::load(const QString &path)
 {
-    if (!TextFile::isRegularFile(path))
-        return nullptr;
-    ilbm::registerIlbmFormat();
-    const std::unique_ptr<QFile> file = NativePath::openFile(path);
-    if (!file)
-        return nullptr;
-    QImageReader reader(file.get());
-    reader.setDecideFormatFromContent(true);
-    if (reader.read().isNull())
+    if (picture::readPictureFile(path).image.isNull())
         return nullptr;
     return std::make_shared<Picture>(path);
 }

@@ -8,8 +8,9 @@
 //   cancelled. The printer dialog answers with the default printer, which
 //   records each printed text.
 // - Files are the real file system's (LocalFileSystem for guides,
-//   LocalFileStore for documents and placement files); pictures decode with
-//   QImageReader (Amiga IFF pictures included), which needs no display.
+//   LocalFileStore for documents and placement files); pictures decode as
+//   the desktop's do (picture/PictureFile.h: Amiga IFF included, the same
+//   size bound), which needs no display.
 // - The program's folder is whatever the owner sets; ending the program only
 //   records that it ended.
 #pragma once

@@ -1,0 +1,103 @@
+#include "platform/picture/PictureFile.h"
+
+#include "platform/NativePath.h"
+#include "platform/TextFile.h"
+#include "platform/ilbm/IlbmPlugin.h"
+
+#include <QImageReader>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace glimmet::picture {
+
+namespace {
+
+constexpr qint64 kMiB = qint64(1) << 20;
+constexpr qint64 kMostBytes = qint64(1) << 31;
+constexpr qint64 kUnknownMemoryBound = 256 * kMiB;
+
+qint64 physicalMemory()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return qint64(pages) * qint64(pageSize);
+}
+
+// The image reader's allocation limit (megabytes, for every reader of the
+// process) for as long as the object lives, then the one before.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(qint64 bytes) : saved_(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(int(std::max<qint64>(1, (bytes + kMiB - 1) / kMiB)));
+    }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(saved_); }
+    AllocationLimit(const AllocationLimit &) = delete;
+    AllocationLimit &operator=(const AllocationLimit &) = delete;
+
+private:
+    int saved_;
+};
+
+} // namespace
+
+qint64 pictureByteBound(qint64 physicalBytes)
+{
+    if (physicalBytes <= 0)
+        return kUnknownMemoryBound;
+    return std::min(physicalBytes / 4, kMostBytes);
+}
+
+qint64 pictureByteBound()
+{
+    static const qint64 bound = pictureByteBound(physicalMemory());
+    return bound;
+}
+
+qint64 decodedBytes(QSize size, QImage::Format format)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return 0;
+    const int formatBits = format == QImage::Format_Invalid ? 0 : int(QImage::toPixelFormat(format).bitsPerPixel());
+    const qint64 bits = std::max(32, formatBits);
+    const qint64 lineBytes = (qint64(size.width()) * bits + 31) / 32 * 4;
+    return lineBytes * size.height();
+}
+
+PictureFile readPictureFile(const QString &path, qint64 maxBytes)
+{
+    if (!TextFile::isRegularFile(path))
+        return {};
+    ilbm::registerIlbmFormat();
+    const std::unique_ptr<QFile> file = NativePath::openFile(path);
+    if (!file)
+        return {};
+    QImageReader reader(file.get());
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    const bool animation = reader.supportsAnimation();
+    // The header's size, when the format tells it before decoding: what the
+    // picture needs, refused past the bound.
+    const qint64 needed = decodedBytes(reader.size(), reader.imageFormat());
+    if (needed > maxBytes)
+        return {};
+    const qint64 limit = needed > 0 ? std::max(needed, qint64(QImageReader::allocationLimit()) * kMiB)
+                                    : qint64(QImageReader::allocationLimit()) * kMiB;
+    PictureFile read;
+    {
+        const AllocationLimit raised(std::min(limit, maxBytes));
+        read.image = reader.read();
+    }
+    if (read.image.isNull())
+        return {};
+    // Another frame after the first makes it an animation.
+    read.animated = animation && (reader.imageCount() > 1 || reader.canRead());
+    return read;
+}
+
+} // namespace glimmet::picture
