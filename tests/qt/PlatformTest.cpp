@@ -15,7 +15,10 @@
 #include <QImageWriter>
 #include <QPrinter>
 #include <QProcess>
+#include <QMovie>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,76 @@ TEST(PictureImageTest, PlaysAnAnimationWithALatin1Name)
     EXPECT_TRUE(view.animating());
     EXPECT_EQ(view.currentImage().size(), QSize(2, 2));
     std::remove(native.constData());
+}
+
+// Fails the test on every warning Qt writes while it lives.
+class NoWarnings {
+public:
+    NoWarnings() { previous_ = qInstallMessageHandler(&NoWarnings::handle); }
+    ~NoWarnings() { qInstallMessageHandler(previous_); }
+    NoWarnings(const NoWarnings &) = delete;
+    NoWarnings &operator=(const NoWarnings &) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            ADD_FAILURE() << "Qt wrote: " << message.toStdString();
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+// Fault guarded: a GIF that says "loop forever" played once and stopped on
+// its last frame, and each time it should have looped Qt wrote
+// "QFSFileEngine::open: No file name specified" (the movie, made on the
+// opened file, reopened it by a name it had never been given).
+TEST(PictureImageTest, PlaysAnAnimationAsOftenAsItsFileSays)
+{
+    constexpr int kFrames = 3;
+    const struct {
+        const char *name;
+        std::optional<int> loops; // the file's loop count
+        int plays;                // the frames seen, as whole plays; 0: forever
+    } rows[] = {
+        {"forever.gif", 0, 0},
+        {"once-more.gif", 1, 2}, // one repeat after the first play
+        {"once.gif", std::nullopt, 1},
+    };
+    Scratch scratch;
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path =
+            scratch.write(QString::fromLatin1(r.name), glimmet::test::animatedGif(kFrames, r.loops));
+        ImageControl model;
+        model.setPicture(loadPicture(path));
+        ASSERT_TRUE(model.picture());
+        NoWarnings noWarnings;
+        PictureImage view(model, nullptr);
+        auto *movie = view.findChild<QMovie *>();
+        ASSERT_NE(movie, nullptr);
+        QList<int> seen{movie->currentFrameNumber()};
+        QObject::connect(movie, &QMovie::frameChanged, movie, [&](int frame) { seen.append(frame); });
+        QSignalSpy finished(movie, &QMovie::finished);
+        // Two loops and a frame of the third, or the end of the last play.
+        const int enough = r.plays == 0 ? 2 * kFrames + 1 : r.plays * kFrames;
+        for (int waited = 0; waited < 10000 && seen.size() < enough && finished.isEmpty(); waited += 10)
+            QTest::qWait(10);
+        if (r.plays > 0)
+            finished.wait(2000);
+        QList<int> expected;
+        for (int i = 0; i < enough; ++i)
+            expected.append(i % kFrames);
+        EXPECT_EQ(seen.mid(0, enough), expected);
+        if (r.plays == 0) {
+            EXPECT_TRUE(view.animating()) << "still playing after two loops";
+            EXPECT_TRUE(finished.isEmpty());
+        } else {
+            EXPECT_EQ(seen.size(), enough) << "no frame after the last play";
+            EXPECT_EQ(finished.size(), 1);
+            EXPECT_EQ(qGray(view.currentImage().pixel(0, 0)), (kFrames - 1) % 2 ? 255 : 0)
+                << "it stops on its last frame";
+        }
+    }
 }
 
 } // namespace
