@@ -6,10 +6,10 @@
 
 namespace glimmet::qt {
 
-void applyControl(const Control &c, QWidget *widget, unsigned flags)
+void applyControl(const Control &c, QWidget *widget, unsigned flags, int shiftLeft)
 {
     if (flags & ChangedGeometry) {
-        const QRect r = toPixelRect(c.left(), c.top(), c.width(), c.height());
+        const QRect r = toPixelRect(c.left(), c.top(), c.width(), c.height()).translated(-shiftLeft, 0);
         if (widget->geometry() != r)
             widget->setGeometry(r);
     }

@@ -8,6 +8,7 @@
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/NavigationBar.h"
 #include "platform/qt/PageLabel.h"
+#include "platform/qt/PageReach.h"
 #include "platform/qt/PictureView.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtPlatform.h"
@@ -29,12 +30,14 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include <cstdlib>
 #include <functional>
 
 namespace glimmet::qt {
 
 // The window's inner area, below the menu bar: its size is the viewer's
-// inner size, and a wheel turned over the page scrolls the page.
+// inner size, and a wheel turned over the page scrolls the page (a wheel
+// turned sideways, the page's horizontal bar).
 class ClientArea : public QWidget {
 public:
     ClientArea(std::function<void(QSize)> resized, QWidget *parent)
@@ -42,13 +45,16 @@ public:
     {
     }
     QWidget *wheelTarget = nullptr;
+    QWidget *sideWheelTarget = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *) override { resized_(size()); }
     void wheelEvent(QWheelEvent *event) override
     {
-        if (wheelTarget && wheelTarget->isVisible() && wheelTarget->isEnabled())
-            QCoreApplication::sendEvent(wheelTarget, event);
+        const QPoint delta = event->angleDelta();
+        QWidget *target = std::abs(delta.x()) > std::abs(delta.y()) ? sideWheelTarget : wheelTarget;
+        if (target && target->isVisible() && target->isEnabled())
+            QCoreApplication::sendEvent(target, event);
         else
             event->ignore();
     }
@@ -206,6 +212,8 @@ void QtMainWindow::buildControls()
         b->setFont(navButtonFont());
     sb_ = new ScrollBarView(w_.sb, area_);
     area_->wheelTarget = sb_;
+    reach_ = new PageReach(page_, std::vector<ButtonView *>(links_.begin(), links_.end()), sb_, area_);
+    area_->sideWheelTarget = reach_;
     pageInput_ = new GuidePageInput(w_, *this);
     pageInput_->watch(area_);
     setAcceptDrops(true);

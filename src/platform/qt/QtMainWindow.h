@@ -11,7 +11,9 @@
 //   hidden, for one).
 // - Controls: each model has its widget (15 twips a pixel), stacked from the
 //   bottom: the text box, the picture frame, the fixed-box label, the page,
-//   the link buttons, the navigation bar and the page scroll bar.
+//   the link buttons, the navigation bar and the page scroll bar; on top,
+//   the desktop's own horizontal bar for a page wider than the window
+//   (PageReach.h).
 // - The window: the caption; the inner area (below the menu bar) is the
 //   model's inner size, and the window's position its left and top. A size
 //   or position the viewer sets is applied; one the user makes goes back to
@@ -54,6 +56,7 @@ class TextView;
 class PageLabel;
 class BoxLabel;
 class ScrollBarView;
+class PageReach;
 class ButtonView;
 class NavigationBar;
 class PictureFrame;
@@ -79,6 +82,7 @@ public:
     TextView *textView() const { return tb_; }
     PageLabel *pageLabel() const { return page_; }
     ScrollBarView *scrollBar() const { return sb_; }
+    PageReach *pageReach() const { return reach_; }
     ButtonView *linkButton(int i) const { return links_[size_t(i)]; }
     ButtonView *mainButton() const { return main_; }
     ButtonView *backButton() const { return back_; }
@@ -127,6 +131,7 @@ private:
     ButtonView *forward_ = nullptr;
     GuidePageInput *pageInput_ = nullptr;
     ScrollBarView *sb_ = nullptr;
+    PageReach *reach_ = nullptr;
     std::array<QMenu *, 4> menus_{};
     std::array<std::vector<QAction *>, 4> actions_;
     std::array<Menu *, 4> menuModels_{};
