@@ -2,6 +2,8 @@
 
 #include "platform/qt/Twips.h"
 
+#include <QFontDatabase>
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,9 +65,14 @@ QFont pageFont()
     return f;
 }
 
+// The desktop's own face for its controls (its theme's general font), kept
+// sans-serif where the theme names none, at the buttons' small size.
 QFont linkButtonFont()
 {
-    return face(QStringLiteral("DejaVu Serif"), QFont::Serif, pointsToPixels(6.75));
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pointsToPixels(6.75));
+    return f;
 }
 
 QFont navButtonFont()

@@ -36,7 +36,7 @@ inline bool showsDosGlyphs(const FontModel &font)
 
 // The faces of the guide view and the tool windows, named once.
 QFont pageFont();        // the page text: a fixed-pitch face, 11 pixels (PageLabel.h)
-QFont linkButtonFont();  // link buttons: a small serif face, 6.75 points
+QFont linkButtonFont();  // link buttons: the desktop's sans-serif user-interface face, 6.75 points
 QFont navButtonFont();   // Main, Back, Forward: a sans-serif face, ~13 pixels
 
 // The face a text is printed in: DejaVu Sans Mono, 10 points, other scripts
