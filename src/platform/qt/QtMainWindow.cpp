@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cstdlib>
 #include <functional>
@@ -265,17 +266,33 @@ void QtMainWindow::applySize()
         resize(target);
 }
 
-void QtMainWindow::fitToScreen()
+// The window's rectangle without its frame (geometry()) fitted; move()
+// places the frame, which stands `frame` around that rectangle.
+void QtMainWindow::fitToScreen(const QMargins &frame)
 {
     QList<QRect> areas;
     for (const QScreen *screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
     const QSize least = menuBar()->sizeHint();
-    const QRect fitted = fitToScreens(QRect(pos(), size()), least, areas, least.height());
-    if (fitted.topLeft() != pos())
-        move(fitted.topLeft());
+    const QRect fitted = fitToScreens(geometry(), least, areas, least.height(), frame);
+    if (fitted.topLeft() != geometry().topLeft())
+        move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
     if (fitted.size() != size())
         resize(fitted.size());
+}
+
+// Once the window has a frame of the window manager, and whenever the
+// frame's size changes, the fit counts it. A maximised or full-screen
+// window is the window manager's to place.
+void QtMainWindow::fitWithFrame()
+{
+    if (!isVisible() || !windowHandle() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull() || frame == fittedFrame_)
+        return;
+    fittedFrame_ = frame;
+    fitToScreen(frame);
 }
 
 void QtMainWindow::clientResized(QSize s)
@@ -292,6 +309,7 @@ void QtMainWindow::moveEvent(QMoveEvent *event)
     QMainWindow::moveEvent(event);
     if (w_.ended() || !isVisible())
         return;
+    fitWithFrame();
     ++fromWidget_;
     w_.window.setLeft(toTwips(pos().x()));
     w_.window.setTop(toTwips(pos().y()));

@@ -20,9 +20,11 @@
 //   the model (a new size runs the resize handler). Before the window first
 //   shows, the placement the viewer set is fitted to the screens
 //   (ScreenFit.h): the real window gets the fitted one, while the model
-//   keeps what it was given; what the window system then reports of the
-//   real window goes back to the model like any other change (the inner
-//   size at once, as the window shows). Closing the window runs
+//   keeps what it was given; once the window manager has framed the window
+//   (and again when the frame's size changes) it is fitted anew with its
+//   frame, so that the frame too stays on the screen. What the window
+//   system then reports of the real window goes back to the model like any
+//   other change (the inner size at once, as the window shows). Closing the window runs
 //   the unload handler. A key pressed while none of the controls has the
 //   focus goes to the window's key-down handler. On a guide page the
 //   viewer's keys and mouse side buttons work too (GuidePageInput.h).
@@ -37,6 +39,7 @@
 #include "guide/PageGeometry.h"
 
 #include <QMainWindow>
+#include <QMargins>
 
 #include <array>
 #include <functional>
@@ -113,7 +116,8 @@ private:
     void buildControls();
     void windowChanged(unsigned flags);
     void applySize();
-    void fitToScreen();
+    void fitToScreen(const QMargins &frame = QMargins());
+    void fitWithFrame();
     void clientResized(QSize size);
 
     MainWindow &w_;
@@ -137,6 +141,7 @@ private:
     std::array<Menu *, 4> menuModels_{};
     int fromWidget_ = 0; // >0 while a change of the window goes to the model
     bool dragBringsFile_ = false; // the drag over the window brings a file
+    QMargins fittedFrame_;        // the window manager's frame the window was last fitted with
 };
 
 } // namespace glimmet::qt
