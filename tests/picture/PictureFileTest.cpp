@@ -58,18 +58,42 @@ TEST(PictureFileRead, ALargePictureLoadsUpToTheBound)
     EXPECT_TRUE(host.platform().pictures.load(path));
 }
 
-// A tiny file whose header claims 100000 x 100000 pixels (40 GB decoded)
-// is refused by both loaders, whatever the machine.
+// Fault guarded: a GIF's frames are decoded to its logical screen, which
+// its first image's size (what the reader reports) does not tell; a GIF
+// whose screen needs 168 MB was refused at the default limit.
+TEST(PictureFileRead, AGifNeedsItsWholeScreen)
+{
+    Scratch scratch;
+    const QSize screen(7000, 6000);
+    const QString path = scratch.write(QStringLiteral("poster.gif"), test::animatedGif(2, 0, 2, screen));
+    const PictureFile read = readPictureFile(path);
+    EXPECT_EQ(read.image.size(), screen);
+    EXPECT_TRUE(read.animated);
+    EXPECT_TRUE(readPictureFile(path, 64 * kMiB).image.isNull()) << "refused past a smaller bound";
+}
+
+// A tiny file whose header claims 100000 x 100000 pixels (40 GB decoded),
+// or a GIF whose screen is 65535 x 65535, is refused by both loaders,
+// whatever the machine.
 TEST(PictureFileRead, APictureBombIsRefused)
 {
     Scratch scratch;
-    const QByteArray bomb = test::pngClaiming(QSize(100000, 100000));
-    ASSERT_LT(bomb.size(), 4096);
-    const QString path = scratch.write(QStringLiteral("bomb.png"), bomb);
-    EXPECT_TRUE(readPictureFile(path).image.isNull());
-    EXPECT_TRUE(readPictureFile(path, qint64(1) << 31).image.isNull());
-    HeadlessPlatform host;
-    EXPECT_FALSE(host.platform().pictures.load(path));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } bombs[] = {
+        {"bomb.png", test::pngClaiming(QSize(100000, 100000))},
+        {"bomb.gif", test::animatedGif(1, std::nullopt, 2, QSize(65535, 65535))},
+    };
+    for (const auto &bomb : bombs) {
+        SCOPED_TRACE(bomb.name);
+        ASSERT_LT(bomb.bytes.size(), 4096);
+        const QString path = scratch.write(QString::fromLatin1(bomb.name), bomb.bytes);
+        EXPECT_TRUE(readPictureFile(path).image.isNull());
+        EXPECT_TRUE(readPictureFile(path, qint64(1) << 31).image.isNull());
+        HeadlessPlatform host;
+        EXPECT_FALSE(host.platform().pictures.load(path));
+    }
 }
 
 } // namespace

@@ -295,5 +295,29 @@ TEST(PictureImageTest, PlaysAnAnimationAsOftenAsItsFileSays)
     }
 }
 
+// Fault guarded: the movie decoded its frames at the image readers' default
+// limit, so an animation whose frames need more than 128 MB (a GIF's whole
+// logical screen) showed its first frame and then an empty frame.
+TEST(PictureImageTest, PlaysFramesLargerThanTheDefaultLimit)
+{
+    Scratch scratch;
+    const QSize screen(7000, 6000); // 168 MB a frame
+    const QString path =
+        scratch.write(QStringLiteral("poster.gif"), glimmet::test::animatedGif(2, 0, 2, screen));
+    ImageControl model;
+    model.setPicture(loadPicture(path));
+    ASSERT_TRUE(model.picture());
+    NoWarnings noWarnings;
+    PictureImage view(model, nullptr);
+    auto *movie = view.findChild<QMovie *>();
+    ASSERT_NE(movie, nullptr);
+    QList<QSize> sizes{movie->currentImage().size()};
+    QObject::connect(movie, &QMovie::frameChanged, movie, [&] { sizes.append(movie->currentImage().size()); });
+    for (int waited = 0; waited < 10000 && sizes.size() < 3; waited += 10)
+        QTest::qWait(10);
+    EXPECT_EQ(sizes.mid(0, 3), QList<QSize>(3, screen)) << "every frame, into the second loop";
+    EXPECT_TRUE(view.animating());
+}
+
 } // namespace
 } // namespace glimmet::qt::test

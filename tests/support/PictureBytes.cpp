@@ -73,11 +73,11 @@ QByteArray pngClaiming(QSize size)
     return png(size, 1);
 }
 
-QByteArray animatedGif(int frames, std::optional<int> loops, int delayCs)
+QByteArray animatedGif(int frames, std::optional<int> loops, int delayCs, QSize screen)
 {
     QByteArray out("GIF89a");
-    putLittleEndian16(out, 1);
-    putLittleEndian16(out, 1);
+    putLittleEndian16(out, screen.width());
+    putLittleEndian16(out, screen.height());
     out.append("\x80\x00\x00", 3);              // a global table of two colours
     out.append("\x00\x00\x00\xff\xff\xff", 6); // black, white
     if (loops) {

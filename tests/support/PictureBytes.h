@@ -18,10 +18,11 @@ QByteArray blackPng(QSize size);
 // row: a "picture bomb", a few hundred bytes that would decode to gigabytes.
 QByteArray pngClaiming(QSize size);
 
-// A 1 x 1 GIF89a of `frames` frames, frame k white when k is odd and black
-// when it is even, each shown for `delayCs` hundredths of a second. `loops`
-// is the NETSCAPE2.0 loop count (0: forever); none: no loop extension, so
-// the animation plays once.
-QByteArray animatedGif(int frames, std::optional<int> loops, int delayCs = 2);
+// A GIF89a of `frames` frames, frame k a white pixel when k is odd and a
+// black one when it is even at the top left of a logical screen of
+// `screen`, each shown for `delayCs` hundredths of a second. `loops` is the
+// NETSCAPE2.0 loop count (0: forever); none: no loop extension, so the
+// animation plays once.
+QByteArray animatedGif(int frames, std::optional<int> loops, int delayCs = 2, QSize screen = QSize(1, 1));
 
 } // namespace glimmet::test

@@ -44,6 +44,16 @@ private:
     int saved_;
 };
 
+// The logical screen of a GIF (the size of its canvas) from the first ten
+// bytes of the file; invalid for anything else.
+QSize gifScreen(const QByteArray &head)
+{
+    if (head.size() < 10 || !(head.startsWith("GIF87a") || head.startsWith("GIF89a")))
+        return QSize();
+    const auto le16 = [&](int at) { return int(quint8(head[at])) | int(quint8(head[at + 1])) << 8; };
+    return QSize(le16(6), le16(8));
+}
+
 } // namespace
 
 qint64 pictureByteBound(qint64 physicalBytes)
@@ -77,13 +87,15 @@ PictureFile readPictureFile(const QString &path, qint64 maxBytes)
     const std::unique_ptr<QFile> file = NativePath::openFile(path);
     if (!file)
         return {};
+    const QSize screen = gifScreen(file->peek(10));
     QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const bool animation = reader.supportsAnimation();
     // The header's size, when the format tells it before decoding: what the
     // picture needs, refused past the bound.
-    const qint64 needed = decodedBytes(reader.size(), reader.imageFormat());
+    const qint64 needed = std::max(decodedBytes(reader.size(), reader.imageFormat()),
+                                   decodedBytes(screen, QImage::Format_ARGB32));
     if (needed > maxBytes)
         return {};
     const qint64 limit = needed > 0 ? std::max(needed, qint64(QImageReader::allocationLimit()) * kMiB)
@@ -98,6 +110,14 @@ PictureFile readPictureFile(const QString &path, qint64 maxBytes)
     // Another frame after the first makes it an animation.
     read.animated = animation && (reader.imageCount() > 1 || reader.canRead());
     return read;
+}
+
+void allowFramesOf(QSize size)
+{
+    const qint64 needed = std::min(decodedBytes(size, QImage::Format_ARGB32), pictureByteBound());
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * kMiB;
+    if (limit > 0 && needed > limit)
+        QImageReader::setAllocationLimit(int((needed + kMiB - 1) / kMiB));
 }
 
 } // namespace glimmet::picture

@@ -32,7 +32,16 @@ struct PictureFile {
 };
 
 // Reads the picture at `path`; `maxBytes` is the most its decoded image may
-// take (tests pass a smaller one). Nothing is shown or reported here.
+// take (tests pass a smaller one). Nothing is shown or reported here. The
+// size a picture needs is its header's; for a GIF, the logical screen its
+// frames are drawn on when that is larger (the reader decodes every frame
+// to it).
 PictureFile readPictureFile(const QString &path, qint64 maxBytes = pictureByteBound());
+
+// Lets the readers that decode a picture over time (the movie that plays an
+// animation) take frames of `size`: raises the allocation limit of every
+// image reader of the process to what such a frame needs, when it is lower,
+// and never past the bound. Meant for a picture readPictureFile has read.
+void allowFramesOf(QSize size);
 
 } // namespace glimmet::picture

@@ -2,6 +2,7 @@
 
 #include "platform/NativePath.h"
 #include "platform/qt/ControlBinding.h"
+#include "platform/picture/PictureFile.h"
 #include "platform/qt/QtPicture.h"
 
 #include <QApplication>
@@ -94,7 +95,9 @@ void PictureImage::takePicture()
         return;
     image_ = picture->image();
     if (picture->animated()) {
-        // The movie plays as often as the file says (its loop count).
+        // The movie plays as often as the file says (its loop count), and
+        // decodes frames as large as the first.
+        picture::allowFramesOf(image_.size());
         std::unique_ptr<QFile> file = movieFile(picture->path());
         movie_ = new QMovie(file.get(), QByteArray(), this);
         if (file)
