@@ -48,23 +48,24 @@ std::shared_ptr<const guide::StyledPage> showcasePage()
 {
     PageBuilder b;
     b.page().wrap = guide::StyledWrap::Smart;
-    b.paragraph({TextRun(QStringLiteral("Styled guide pages")).bold().underline()}).align = StyledAlign::Center;
+    b.paragraph({TextRun("Styled guide pages").bold().underline()}).align = StyledAlign::Center;
     b.paragraph(QString());
-    b.paragraph({TextRun(QStringLiteral("Plain, ")), TextRun(QStringLiteral("bold")).bold(), TextRun(QStringLiteral(", ")),
-                 TextRun(QStringLiteral("italic")).italic(), TextRun(QStringLiteral(", ")),
-                 TextRun(QStringLiteral("underlined")).underline(), TextRun(QStringLiteral(" and ")),
-                 TextRun(QStringLiteral("all three")).bold().italic().underline(), TextRun(QStringLiteral("."))});
-    b.paragraph({TextRun(QStringLiteral("Pens: ")), TextRun(QStringLiteral("shine")).fg(P::Shine),
-                 TextRun(QStringLiteral(" ")), TextRun(QStringLiteral("fill")).fg(P::Fill),
-                 TextRun(QStringLiteral(" ")), TextRun(QStringLiteral("highlight on fill")).fg(P::Highlight).bg(P::Fill),
-                 TextRun(QStringLiteral(" ")), TextRun(QStringLiteral("pen 6 on pen 7")).fg(P::Number, 6).bg(P::Number, 7)});
+    b.paragraph({TextRun("Plain, "), TextRun("bold").bold(), TextRun(", "),
+                 TextRun("italic").italic(), TextRun(", "),
+                 TextRun("underlined").underline(), TextRun(" and "),
+                 TextRun("all three").bold().italic().underline(), TextRun(".")});
+    b.paragraph({TextRun("Pens: "), TextRun("shine").fg(P::Shine),
+                 TextRun(" "), TextRun("fill").fg(P::Fill),
+                 TextRun(" "), TextRun("highlight on fill").fg(P::Highlight).bg(P::Fill),
+                 TextRun(" "), TextRun("pen 6 on pen 7").fg(P::Number, 6).bg(P::Number, 7)});
     b.paragraph(QString());
     const int contents = b.link(QStringLiteral(" Contents "), QStringLiteral("contents"));
-    const int other = b.link(QStringLiteral("another guide"), QStringLiteral("other.guide/main"), StyledLinkKind::Link, 12);
+    const int other =
+        b.link(QStringLiteral("another guide"), QStringLiteral("other.guide/main"), StyledLinkKind::Link, 12);
     const int command = b.link(QStringLiteral("a command"), QStringLiteral("run me"), StyledLinkKind::System);
-    b.paragraph({TextRun(QStringLiteral("Links are buttons in the text: ")), TextRun(QStringLiteral(" Contents ")).link(contents),
-                 TextRun(QStringLiteral(", ")), TextRun(QStringLiteral("another guide")).link(other),
-                 TextRun(QStringLiteral(" and ")), TextRun(QStringLiteral("a command")).link(command), TextRun(QStringLiteral("."))});
+    b.paragraph({TextRun("Links are buttons in the text: "), TextRun(" Contents ").link(contents),
+                 TextRun(", "), TextRun("another guide").link(other),
+                 TextRun(" and "), TextRun("a command").link(command), TextRun(".")});
     b.paragraph(QString());
     b.paragraph(QStringLiteral("This paragraph is wrapped at the page's width: it reflows as the window is made "
                                "narrower or wider, breaking between words, with a left indent of four cells "
@@ -78,7 +79,7 @@ std::shared_ptr<const guide::StyledPage> showcasePage()
     guide::StyledParagraph &tabs = b.paragraph(QStringLiteral("tabs\tsix\ttwenty\tthen every 8"));
     tabs.tabs = {QStringLiteral("6"), QStringLiteral("20")};
     b.paragraph(QStringLiteral("tab\tevery\t8\tcells"));
-    b.paragraph({TextRun(QStringLiteral("A line break\ninside one paragraph"))});
+    b.paragraph({TextRun("A line break\ninside one paragraph")});
     b.paragraph(QString());
     b.paragraph(QStringLiteral("An unwrapped line goes on past the right edge and scrolls sideways: "
                                "0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 end."));

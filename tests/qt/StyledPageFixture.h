@@ -16,6 +16,7 @@ namespace glimmet::qt::test {
 struct TextRun {
     guide::StyledRun run;
     explicit TextRun(const QString &text) { run.text = text; }
+    explicit TextRun(const char *text) : TextRun(QString::fromUtf8(text)) {}
     TextRun &bold() { return run.bold = true, *this; }
     TextRun &italic() { return run.italic = true, *this; }
     TextRun &underline() { return run.underline = true, *this; }

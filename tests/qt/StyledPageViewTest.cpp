@@ -201,7 +201,7 @@ TEST(StyledPageView, PensAreTheWorkbenchColours)
         fg.run.fg = c.pen;
         TextRun bg(QStringLiteral("  "));
         bg.run.bg = c.pen;
-        b.paragraph({fg, TextRun(QStringLiteral(" ")), bg});
+        b.paragraph({fg, TextRun(" "), bg});
     }
     Shown s(b.done(), QSize(200, 400));
     const QImage image = s.shot();
@@ -215,6 +215,9 @@ TEST(StyledPageView, PensAreTheWorkbenchColours)
         // Letters are smoothed at their edges: the text is the pen nearest to it.
         EXPECT_EQ(nearestPen(image.pixel(fgX, y)), nearestPen(cases[k].colour)) << "text pen";
         EXPECT_EQ(image.pixel(bgX, y) & 0xFFFFFF, cases[k].colour) << "background pen";
+        // Whole rows: rows of one background pen join without stripes.
+        EXPECT_EQ(image.pixel(bgX, int(k) * s.rowHeight()) & 0xFFFFFF, cases[k].colour) << "row's top";
+        EXPECT_EQ(image.pixel(bgX, int(k + 1) * s.rowHeight() - 1) & 0xFFFFFF, cases[k].colour) << "row's bottom";
     }
 }
 
@@ -224,7 +227,7 @@ TEST(StyledPageView, LinkIsARaisedButtonOverItsLabel)
 {
     PageBuilder b;
     const int k = b.link(QStringLiteral("Here"), QStringLiteral("there"));
-    b.paragraph({TextRun(QStringLiteral("see ")), TextRun(QStringLiteral("Here")).link(k), TextRun(QStringLiteral(" now"))});
+    b.paragraph({TextRun("see "), TextRun("Here").link(k), TextRun(" now")});
     Shown s(b.done());
     const QImage image = s.shot();
     const std::vector<QRect> rects = s.view.linkRects(k);
@@ -250,7 +253,7 @@ TEST(StyledPageView, FocusFrameStandsInsideTheFocusedButton)
 {
     PageBuilder b;
     const int k = b.link(QStringLiteral(" Contents "), QStringLiteral("toc"));
-    b.paragraph({TextRun(QStringLiteral("go to ")), TextRun(QStringLiteral(" Contents ")).link(k)});
+    b.paragraph({TextRun("go to "), TextRun(" Contents ").link(k)});
     Shown s(b.done());
     ASSERT_TRUE(s.view.hasFocus());
     s.view.focusLink(k);
@@ -278,11 +281,11 @@ std::shared_ptr<const guide::StyledPage> farLinks()
     const int a = b.link(QStringLiteral("first"), QStringLiteral("a"));
     const int m = b.link(QStringLiteral("second"), QStringLiteral("b"));
     const int z = b.link(QStringLiteral("third"), QStringLiteral("c"));
-    b.paragraph({TextRun(QStringLiteral("first")).link(a)});
+    b.paragraph({TextRun("first").link(a)});
     for (int i = 0; i < 100; ++i)
         b.paragraph(QStringLiteral("line %1").arg(i));
-    b.paragraph({TextRun(QStringLiteral("the ")), TextRun(QStringLiteral("second")).link(m)});
-    b.paragraph({TextRun(QStringLiteral("third")).link(z)});
+    b.paragraph({TextRun("the "), TextRun("second").link(m)});
+    b.paragraph({TextRun("third").link(z)});
     return b.done();
 }
 
@@ -337,7 +340,7 @@ TEST(StyledPageView, ManyLinksInOneParagraph)
     for (int i = 0; i < 5000; ++i) {
         const QString label = QStringLiteral("L%1").arg(i);
         runs.push_back(TextRun(label).link(b.link(label, label)));
-        runs.push_back(TextRun(QStringLiteral(" ")));
+        runs.push_back(TextRun(" "));
     }
     guide::StyledParagraph &par = b.paragraph(std::initializer_list<TextRun>{}, true);
     for (const TextRun &r : runs)
@@ -362,7 +365,7 @@ TEST(StyledPageView, ClicksEnterAndSpaceFollowLinks)
 {
     PageBuilder b;
     const int k = b.link(QStringLiteral("Here"), QStringLiteral("there"));
-    b.paragraph({TextRun(QStringLiteral("see ")), TextRun(QStringLiteral("Here")).link(k), TextRun(QStringLiteral(" now"))});
+    b.paragraph({TextRun("see "), TextRun("Here").link(k), TextRun(" now")});
     b.paragraph(QStringLiteral("plain text"));
     Shown s(b.done());
     const QPoint onLink = s.view.linkRects(k)[0].center();
@@ -402,9 +405,9 @@ TEST(StyledPageView, HoverShowsTheTarget)
     const int plain = b.link(QStringLiteral("b"), QStringLiteral("intro"));
     const int command = b.link(QStringLiteral("c"), QStringLiteral("dir sys:"), StyledLinkKind::System);
     const int beep = b.link(QStringLiteral("d"), QString(), StyledLinkKind::Beep);
-    b.paragraph({TextRun(QStringLiteral("a")).link(node), TextRun(QStringLiteral(" ")), TextRun(QStringLiteral("b")).link(plain),
-                 TextRun(QStringLiteral(" ")), TextRun(QStringLiteral("c")).link(command), TextRun(QStringLiteral(" ")),
-                 TextRun(QStringLiteral("d")).link(beep)});
+    b.paragraph({TextRun("a").link(node), TextRun(" "), TextRun("b").link(plain),
+                 TextRun(" "), TextRun("c").link(command), TextRun(" "),
+                 TextRun("d").link(beep)});
     Shown s(b.done());
     const struct {
         int link;
@@ -454,6 +457,20 @@ TEST(StyledPageView, WrappedParagraphReflowsOnResize)
 
     s.view.resize(480, 400);
     EXPECT_EQ(s.view.paragraphRows(0), wide) << "widening does not reflow back";
+
+    // Scrolled to the wrapped paragraph's last row, a wider view keeps
+    // that paragraph at the top rather than a row past its end.
+    PageBuilder more;
+    more.paragraph(words.trimmed(), true);
+    for (int i = 0; i < 40; ++i)
+        more.paragraph(QStringLiteral("after %1").arg(i));
+    s.view.setPage(more.done());
+    s.view.resize(240, 120);
+    ASSERT_EQ(s.view.paragraphRows(0), narrow);
+    s.view.verticalScrollBar()->setValue(narrow - 1);
+    ASSERT_EQ(s.view.topRow(), narrow - 1);
+    s.view.resize(480, 120);
+    EXPECT_EQ(s.view.topRow(), wide - 1) << "the top went past the paragraph";
 }
 
 TEST(StyledPageView, TabStopsAndIndentsCountCells)
@@ -478,7 +495,8 @@ TEST(StyledPageView, TabStopsAndIndentsCountCells)
         {"a negative first indent", QStringLiteral("ab"), 8, {}, 4, -3, 0, 1, 0},
         {"tab stops count from the left edge", QStringLiteral("a\tb"), 8, {}, 3, 0, 2, 8, 0},
         {"also with a first line's indent", QStringLiteral("a\tb"), 8, {}, 2, 1, 2, 8, 0},
-        {"settabs stops from the left edge", QStringLiteral("a\tb\tc"), 8, {QStringLiteral("6"), QStringLiteral("10")}, 3, 0, 4, 10, 0},
+        {"settabs stops from the left edge", QStringLiteral("a\tb\tc"), 8,
+         {QStringLiteral("6"), QStringLiteral("10")}, 3, 0, 4, 10, 0},
         {"past the last settabs stop, every @tab", QStringLiteral("a\tb\tc"), 4, {QStringLiteral("6")}, 0, 0, 4, 8, 0},
         // Numbers out of reason overflowed the indent sum and laid the
         // page out millions of pixels wide.
@@ -571,8 +589,11 @@ TEST(StyledPageView, SetSelectionSelectsAndScrollsIntoView)
     ASSERT_TRUE(s.port()->rect().contains(p + QPoint(1, s.rowHeight() / 2))) << "the match is not in view";
     // Drawn selected: pen 3 behind it.
     const QImage image = s.shot();
-    const QPoint mid((p.x() + s.view.pointOf(at + 3).x()) / 2, p.y() + 1);
-    EXPECT_EQ(image.pixel(mid) & 0xFFFFFF, 0x6688BBu);
+    const int midX = (p.x() + s.view.pointOf(at + 3).x()) / 2;
+    for (int y : {p.y(), p.y() + s.rowHeight() - 1})
+        EXPECT_EQ(image.pixel(midX, y) & 0xFFFFFF, 0x6688BBu) << "the selection's row at " << y;
+    EXPECT_EQ(image.pixel(s.view.pointOf(at + 3).x() + 2, p.y() + 2) & 0xFFFFFF, 0xAAAAAAu)
+        << "selected past the match";
     // Clamped to the text; a selection past its end selects to it.
     s.view.setSelection(int(shown.size()) - 4, 100);
     EXPECT_EQ(s.view.selectedText(), "page");
@@ -584,7 +605,7 @@ TEST(StyledPageView, MouseSelectsAcrossParagraphs)
 {
     PageBuilder b;
     b.paragraph(QStringLiteral("alpha beta"));
-    b.paragraph({TextRun(QStringLiteral("gamma\ndelta"))});
+    b.paragraph({TextRun("gamma\ndelta")});
     // A line separator the page itself holds is copied as it stands, not
     // as the line break it is drawn like.
     b.paragraph({TextRun(QStringLiteral("x") + QChar(0x2028) + QStringLiteral("y"))});
@@ -612,8 +633,8 @@ TEST(StyledPageView, DragFromALinkSelectsInsteadOfFollowing)
 {
     PageBuilder b;
     const int k = b.link(QStringLiteral("Here"), QStringLiteral("there"));
-    b.paragraph({TextRun(QStringLiteral("see ")), TextRun(QStringLiteral("Here")).link(k),
-                 TextRun(QStringLiteral(" and more text"))});
+    b.paragraph({TextRun("see "), TextRun("Here").link(k),
+                 TextRun(" and more text")});
     Shown s(b.done());
     QSignalSpy followed(&s.view, &StyledPageView::linkActivated);
     const QPoint from = s.view.pointOf(4) + QPoint(1, 5);
@@ -646,6 +667,41 @@ TEST(StyledPageView, SideButtonsAndAltArrowsAskForHistory)
         EXPECT_EQ(back.count(), c.back ? 1 : 0);
         EXPECT_EQ(forward.count(), c.back ? 0 : 1);
     }
+}
+
+TEST(StyledPageView, KeysScrollThePage)
+{
+    PageBuilder b;
+    for (int i = 0; i < 100; ++i)
+        b.paragraph(QStringLiteral("line %1 ").arg(i) + QString(100, QLatin1Char('x')));
+    Shown s(b.done(), QSize(300, 200));
+    const int page = s.view.verticalScrollBar()->pageStep();
+    ASSERT_GT(page, 1);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int top;   // the top row after the key, -1: the last page's
+        int left;  // the horizontal scroll after it, -1: more than before
+    } cases[] = {
+        {Qt::Key_Down, Qt::NoModifier, 1, 0},
+        {Qt::Key_PageDown, Qt::NoModifier, 1 + page, 0},
+        {Qt::Key_Up, Qt::NoModifier, page, 0},
+        {Qt::Key_End, Qt::ControlModifier, -1, 0},
+        {Qt::Key_Home, Qt::NoModifier, 0, 0},
+        {Qt::Key_Right, Qt::NoModifier, 0, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const int before = s.view.horizontalScrollBar()->value();
+        QTest::keyClick(&s.view, c.key, c.mods);
+        EXPECT_EQ(s.view.topRow(), c.top < 0 ? s.view.verticalScrollBar()->maximum() : c.top);
+        if (c.left < 0) {
+            EXPECT_GT(s.view.horizontalScrollBar()->value(), before);
+        } else {
+            EXPECT_EQ(s.view.horizontalScrollBar()->value(), c.left);
+        }
+    }
+    EXPECT_GT(s.view.verticalScrollBar()->maximum(), 50);
 }
 
 // --- The page as a whole ---
@@ -688,9 +744,9 @@ TEST(StyledPageView, OddPagesShowWhatTheyCan)
     const int orphan = b.link(QStringLiteral("never shown"), QStringLiteral("y"));
     const int c = b.link(QStringLiteral("c"), QStringLiteral("z"));
     b.paragraph(std::initializer_list<TextRun>{});
-    b.paragraph({TextRun(QStringLiteral("a")).link(a), TextRun(QStringLiteral(" bad")).link(99)});
+    b.paragraph({TextRun("a").link(a), TextRun(" bad").link(99)});
     b.paragraph(std::initializer_list<TextRun>{});
-    b.paragraph({TextRun(QStringLiteral("c")).link(c)});
+    b.paragraph({TextRun("c").link(c)});
     b.page().line = 1000;
     Shown s(b.done());
     EXPECT_TRUE(s.view.linkRects(orphan).empty());
@@ -718,7 +774,7 @@ TEST(StyledPageView, PicturePageShowsThePicture)
 {
     PageBuilder b;
     const int k = b.link(QStringLiteral("link"), QStringLiteral("x"));
-    b.paragraph({TextRun(QStringLiteral("text ")), TextRun(QStringLiteral("link")).link(k)});
+    b.paragraph({TextRun("text "), TextRun("link").link(k)});
     Shown s(b.done());
     const QPoint onLink = s.view.linkRects(k)[0].center();
     s.view.focusLink(k);
@@ -761,8 +817,8 @@ TEST(StyledPageView, AssistiveTechnologyGetsTheTextAndEachLinkAsAButton)
     PageBuilder b;
     const int k = b.link(QStringLiteral("Here"), QStringLiteral("there"));
     const int m = b.link(QStringLiteral("More"), QStringLiteral("more"));
-    b.paragraph({TextRun(QStringLiteral("see ")), TextRun(QStringLiteral("Here")).link(k)});
-    b.paragraph({TextRun(QStringLiteral("and ")), TextRun(QStringLiteral("More")).link(m)});
+    b.paragraph({TextRun("see "), TextRun("Here").link(k)});
+    b.paragraph({TextRun("and "), TextRun("More").link(m)});
     Shown s(b.done());
     QAccessibleInterface *page = QAccessible::queryAccessibleInterface(&s.view);
     ASSERT_NE(page, nullptr);

@@ -138,6 +138,8 @@ void StyledPageLayout::build()
     hasLink_.clear();
     ordered_.clear();
     firstOrdered_.assign(1, 0);
+    tints_.clear();
+    firstTint_.clear();
     length_ = 0;
     maxWidth_ = 0;
     prefixStale_ = true;
@@ -155,7 +157,16 @@ void StyledPageLayout::build()
             ++pos; // the 10 between two paragraphs
         starts_.push_back(pos);
         QString text;
+        firstTint_.push_back(int(tints_.size()));
         for (const guide::StyledRun &run : par.runs) {
+            const QColor bg = penColour(run.bg);
+            if (bg != penColour(0)) {
+                if (!tints_.empty() && tints_.back().colour == bg && int(tints_.size()) > firstTint_.back()
+                    && tints_.back().start + tints_.back().length == text.size())
+                    tints_.back().length += int(run.text.size());
+                else
+                    tints_.push_back(Tint{int(text.size()), int(run.text.size()), bg});
+            }
             if (run.link >= 0 && size_t(run.link) < links_.size()) {
                 LinkSpan &span = links_[size_t(run.link)];
                 if (!hasLink_[size_t(run.link)]) {
@@ -172,6 +183,7 @@ void StyledPageLayout::build()
         texts_.push_back(std::move(text));
     }
     length_ = pos;
+    firstTint_.push_back(int(tints_.size()));
     orderLinks();
     rows_.resize(texts_.size());
     for (int p = 0; p < paragraphCount(); ++p) {
@@ -305,7 +317,6 @@ QList<QTextLayout::FormatRange> StyledPageLayout::formatsFor(const guide::Styled
 {
     QList<QTextLayout::FormatRange> formats;
     formats.reserve(qsizetype(par.runs.size()));
-    const QColor page = penColour(0);
     int at = 0;
     for (const guide::StyledRun &run : par.runs) {
         QTextLayout::FormatRange r;
@@ -316,9 +327,6 @@ QList<QTextLayout::FormatRange> StyledPageLayout::formatsFor(const guide::Styled
         r.format.setFontItalic(run.italic);
         r.format.setFontUnderline(run.underline);
         r.format.setForeground(penColour(run.fg));
-        const QColor bg = penColour(run.bg);
-        if (bg != page)
-            r.format.setBackground(bg);
         // Runs that differ only in their link (links between blanks) are
         // drawn alike: one range, so that a paragraph of many links is laid
         // out as fast as plain text.
@@ -419,11 +427,12 @@ int StyledPageLayout::linkAtPosition(int p, int local) const
     return first < last ? ordered_[first] : -1;
 }
 
-// The part of a link's span on one line, as a button rectangle.
-QRectF StyledPageLayout::lineRect(int p, const QTextLine &line, const LinkSpan &span) const
+// The part of units [start, start + length) of paragraph p on one line, a
+// whole row high; null when none of it is there.
+QRectF StyledPageLayout::lineRect(int p, const QTextLine &line, int start, int length) const
 {
-    const int from = std::max(span.start, line.textStart());
-    const int to = std::min(span.start + span.length, line.textStart() + line.textLength());
+    const int from = std::max(start, line.textStart());
+    const int to = std::min(start + length, line.textStart() + line.textLength());
     if (from >= to)
         return QRectF();
     const qreal x1 = line.cursorToX(from);
@@ -444,7 +453,7 @@ std::vector<QRectF> StyledPageLayout::linkRects(int link)
     if (!first.isValid() || !last.isValid())
         return rects;
     for (int i = first.lineNumber(); i <= last.lineNumber(); ++i) {
-        const QRectF r = lineRect(span->paragraph, l->lineAt(i), *span);
+        const QRectF r = lineRect(span->paragraph, l->lineAt(i), span->start, span->length);
         if (!r.isNull())
             rects.push_back(r);
     }
@@ -463,10 +472,47 @@ std::vector<StyledPageLayout::Button> StyledPageLayout::buttons(int p, int first
         const QTextLine line = l->lineAt(i);
         const auto [first, last] = linksBetween(p, line.textStart(), line.textStart() + line.textLength());
         for (size_t k = first; k < last; ++k) {
-            const QRectF r = lineRect(p, line, links_[size_t(ordered_[k])]);
+            const LinkSpan &span = links_[size_t(ordered_[k])];
+            const QRectF r = lineRect(p, line, span.start, span.length);
             if (!r.isNull())
                 out.push_back(Button{ordered_[k], r});
         }
+    }
+    return out;
+}
+
+std::vector<StyledPageLayout::Shade> StyledPageLayout::shades(int p, int firstLine, int lastLine)
+{
+    std::vector<Shade> out;
+    if (p < 0 || p >= paragraphCount() || firstTint_[size_t(p)] == firstTint_[size_t(p) + 1])
+        return out;
+    QTextLayout *l = layout(p);
+    const auto begin = tints_.begin() + firstTint_[size_t(p)];
+    const auto end = tints_.begin() + firstTint_[size_t(p) + 1];
+    for (int i = std::max(0, firstLine); i <= std::min(lastLine, l->lineCount() - 1); ++i) {
+        const QTextLine line = l->lineAt(i);
+        const int lineEnd = line.textStart() + line.textLength();
+        auto t = std::upper_bound(begin, end, line.textStart(),
+                                  [](int pos, const Tint &tint) { return pos < tint.start + tint.length; });
+        for (; t != end && t->start < lineEnd; ++t) {
+            const QRectF r = lineRect(p, line, t->start, t->length);
+            if (!r.isNull())
+                out.push_back(Shade{t->colour, r});
+        }
+    }
+    return out;
+}
+
+std::vector<QRectF> StyledPageLayout::spanRects(int p, int from, int to, int firstLine, int lastLine)
+{
+    std::vector<QRectF> out;
+    if (p < 0 || p >= paragraphCount() || to <= from)
+        return out;
+    QTextLayout *l = layout(p);
+    for (int i = std::max(0, firstLine); i <= std::min(lastLine, l->lineCount() - 1); ++i) {
+        const QRectF r = lineRect(p, l->lineAt(i), from, to - from);
+        if (!r.isNull())
+            out.push_back(r);
     }
     return out;
 }

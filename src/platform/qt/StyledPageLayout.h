@@ -5,7 +5,8 @@
 // QTextLayout::FormatRange per run (neighbours drawn alike, such as runs
 // that differ only in their link, share one): bold, italic and underline of
 // the page face (the plain page's fixed-pitch face; its real bold and
-// italic styles), the run's pens as Workbench colours (penColour). A line break inside a
+// italic styles), the run's text pen as a Workbench colour (penColour); its
+// background pen, when not the page's, comes as shades of whole rows. A line break inside a
 // paragraph (character 10) is laid out as a line separator, one unit for
 // one, so layout positions are the paragraph's shown-text positions.
 //
@@ -120,6 +121,18 @@ public:
     // found by position, so a paragraph of many links costs only its lines.
     std::vector<Button> buttons(int p, int firstLine, int lastLine);
 
+    // Background pens other than the page's: drawn by the view over whole
+    // rows (the layout's own backgrounds would cover only the letters'
+    // height and leave stripes between rows).
+    struct Shade {
+        QColor colour;
+        QRectF rect; // content pixels
+    };
+    std::vector<Shade> shades(int p, int firstLine, int lastLine);
+    // The rectangles the units [from, to) of paragraph p take on lines
+    // firstLine to lastLine, whole rows high, content pixels.
+    std::vector<QRectF> spanRects(int p, int from, int to, int firstLine, int lastLine);
+
     // The content point of the top left of position pos, and the position
     // nearest a content point.
     QPointF pointOf(int pos);
@@ -138,7 +151,7 @@ private:
     // The range of ordered_ of the links of paragraph p whose spans reach
     // into [from, to).
     std::pair<size_t, size_t> linksBetween(int p, int from, int to) const;
-    QRectF lineRect(int p, const QTextLine &line, const LinkSpan &span) const;
+    QRectF lineRect(int p, const QTextLine &line, int start, int length) const;
 
     std::shared_ptr<const guide::StyledPage> page_;
     QFont face_;
@@ -158,6 +171,13 @@ private:
     std::vector<bool> hasLink_; // per link: a span was found
     std::vector<int> ordered_;  // the links with a span, by paragraph and start
     std::vector<int> firstOrdered_; // per paragraph, its first entry in ordered_ (and one past the last)
+    struct Tint {
+        int start = 0; // in the paragraph
+        int length = 0;
+        QColor colour;
+    };
+    std::vector<Tint> tints_;     // runs of a background pen, by paragraph and start
+    std::vector<int> firstTint_;  // per paragraph, its first entry in tints_ (and one past the last)
     std::unordered_map<int, std::unique_ptr<QTextLayout>> cache_;
 };
 

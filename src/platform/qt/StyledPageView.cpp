@@ -165,9 +165,15 @@ int StyledPageView::paragraphRows(int p)
     return layout_->rows(p);
 }
 
+// The paragraphs reflow at the view's width; the paragraph at the top stays
+// there, its row at the top kept when it still has that many.
 void StyledPageView::relayout()
 {
     layout_->setWidth(contentWidth());
+    if (topParagraph_ < layout_->paragraphCount()) {
+        layout_->layout(topParagraph_);
+        topSub_ = std::clamp(topSub_, 0, layout_->rows(topParagraph_) - 1);
+    }
     updateScrollBars();
     viewport()->update();
 }
@@ -318,20 +324,30 @@ void StyledPageView::paintPage(QPainter &p, const QRect &area)
     }
 }
 
-// Paragraph `paragraph` at `at`, with its part of the selection in pen 2 on pen 3.
+// Paragraph `paragraph` at `at`: its background pens over whole rows, its
+// part of the selection in pen 2 on pen 3, then its text; only the lines
+// inside `area`.
 void StyledPageView::paintParagraph(QPainter &p, int paragraph, QPointF at, const QRect &area)
 {
     QTextLayout *l = layout_->layout(paragraph);
+    const int rowHeight = layout_->rowHeight();
+    const int firstLine = int(std::floor((area.top() - at.y()) / rowHeight));
+    const int lastLine = int(std::floor((area.bottom() - at.y()) / rowHeight));
+    const QPointF shift = at - QPointF(0, layout_->rowsBefore(paragraph) * rowHeight);
+    for (const StyledPageLayout::Shade &s : layout_->shades(paragraph, firstLine, lastLine))
+        p.fillRect(s.rect.translated(shift), s.colour);
+
     const int start = layout_->paragraphStart(paragraph);
     const int end = start + layout_->paragraphLength(paragraph);
-    const int from = std::min(anchor_, caret_);
-    const int to = std::max(anchor_, caret_);
+    const int from = std::max(std::min(anchor_, caret_), start) - start;
+    const int to = std::min(std::max(anchor_, caret_), end) - start;
     QList<QTextLayout::FormatRange> selection;
-    if (to > from && to > start && from < end) {
+    if (to > from) {
+        for (const QRectF &r : layout_->spanRects(paragraph, from, to, firstLine, lastLine))
+            p.fillRect(r.translated(shift), penColour(3));
         QTextLayout::FormatRange r;
-        r.start = std::max(from, start) - start;
-        r.length = std::min(to, end) - start - r.start;
-        r.format.setBackground(penColour(3));
+        r.start = from;
+        r.length = to - from;
         r.format.setForeground(penColour(2));
         selection.append(r);
     }
