@@ -9,6 +9,7 @@ set(CPACK_PACKAGE_CONTACT "Glimmet developers <glimmet@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for text files, AmigaGuide documents and pictures")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

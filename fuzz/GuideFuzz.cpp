@@ -1,8 +1,8 @@
 // Fuzz target: arbitrary bytes as a guide file.
 //
-// The bytes are decoded as any guide file is (UTF-8, else Windows-1252) and
-// served from memory as "/fuzz/a.guide" (and as "/fuzz/other.guide", for
-// cross-file links). Then:
+// The bytes are served from an in-memory file store as "/fuzz/a.guide" (and
+// as "/fuzz/other.guide", for cross-file links) and decoded as any guide
+// file is (UTF-16 with its mark, UTF-8, else Windows-1252). Then:
 // - every line is run through each preparation pass and compared with the
 //   passes as the format states them (changing the line in place);
 // - the whole file is rendered as one node, and the page is checked to be
@@ -17,8 +17,7 @@
 #include "guide/PageRenderer.h"
 #include "platform/TextFile.h"
 #include "platform/headless/HeadlessPlatform.h"
-
-#include <QHash>
+#include "platform/headless/MemoryFileStore.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -35,21 +34,6 @@ void check(bool ok, const char *what)
         std::abort();
     }
 }
-
-// Files held in memory, read with the same line rules as real ones.
-class MemoryFiles : public FileSystem {
-public:
-    QHash<QString, QByteArray> files;
-
-    bool fileExists(const QString &path) override { return files.contains(path); }
-    std::unique_ptr<TextStream> openTextFile(const QString &path) override
-    {
-        const auto it = files.constFind(path);
-        if (it == files.constEnd())
-            return nullptr;
-        return std::make_unique<guide::LineListStream>(TextFile::splitLines(TextFile::decode(*it).text));
-    }
-};
 
 QString literalPass(QString line, const guide::PreparationPass &pass)
 {
@@ -99,11 +83,12 @@ void checkRendering(const QStringList &lines)
 void workTheViewer(const QByteArray &bytes, const QString &text)
 {
     HeadlessPlatform host(QStringLiteral("/nonexistent-fuzz-folder"));
-    MemoryFiles files;
-    files.files.insert(QStringLiteral("/fuzz/a.guide"), bytes);
-    files.files.insert(QStringLiteral("/fuzz/other.guide"), bytes);
+    MemoryFileStore files;
+    files.addFolder(QStringLiteral("/fuzz"));
+    files.addFile(QStringLiteral("/fuzz/a.guide"), bytes);
+    files.addFile(QStringLiteral("/fuzz/other.guide"), bytes);
     Platform base = host.platform();
-    Platform platform{base.messages, base.dialog, files, base.pictures, base.clipboard, base.program, base.windows, base.store};
+    Platform platform{base.messages, base.dialog, base.pictures, base.clipboard, base.program, base.windows, files};
     MainWindow w(platform);
     w.state.fso = true;
     w.state.nodeguard = true;

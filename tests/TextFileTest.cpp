@@ -1,7 +1,8 @@
 // Plain-text files: decoding, line ends, writing back, refusing what is not
-// a regular file.
+// a regular file, and a guide's lines read through a store.
 #include "platform/LocalFileStore.h"
 #include "platform/TextFile.h"
+#include "platform/headless/MemoryFileStore.h"
 #include "support/Viewer.h"
 
 #include <QFile>
@@ -166,6 +167,33 @@ TEST(Read, OnlyRegularFilesAreRead)
     EXPECT_TRUE(TextFile::isRegularFile(link));
 }
 
+// Fault guarded: a text over 1 GiB was refused like any unreadable file, so
+// nothing could tell the user why the page stayed empty.
+TEST(Read, SaysWhyNothingWasRead)
+{
+    test::Scratch dir;
+    const QString large = dir.write("large.txt", "x");
+    ASSERT_TRUE(QFile::resize(large, TextFile::kMaxTextBytes + 1)); // sparse: no disk used
+    const struct {
+        const char *name;
+        QString path;
+        TextFile::ReadFailure failure;
+    } cases[] = {
+        {"missing", dir.path("missing"), TextFile::ReadFailure::Unreadable},
+        {"folder", dir.folder(), TextFile::ReadFailure::Unreadable},
+        {"over_1_gib", large, TextFile::ReadFailure::TooLarge},
+    };
+    LocalFileStore store;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFile::ReadFailure failure = c.failure == TextFile::ReadFailure::TooLarge
+                                            ? TextFile::ReadFailure::Unreadable
+                                            : TextFile::ReadFailure::TooLarge;
+        EXPECT_FALSE(TextFile::read(store, c.path, &failure));
+        EXPECT_EQ(int(failure), int(c.failure));
+    }
+}
+
 // --- The real file store's replace ---
 
 struct stat statOf(const QString &path)
@@ -294,6 +322,67 @@ TEST(Replace, AsRootAReadOnlyFileKeepsItsBitsOwnerAndGroup)
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);
     EXPECT_EQ(test::Scratch::read(path), QByteArray("new"));
+}
+
+// --- A guide's lines, read through a store ---
+
+// The stream hands out the decoded text's lines as splitLines cuts them
+// (every line-end style, no extra line after a final line end, one empty
+// line for a lone line end), then nothing; reads past the end leave the
+// line as it was.
+TEST(OpenStream, GivesTheDecodedLinesOneByOne)
+{
+    const struct {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"a\n", {"a"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {QByteArray("\xFF\xFE" "a\0\n\0b\0", 8), {"a", "b"}},
+        {"caf\xE9\n", {QStringLiteral("caf\u00e9")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        MemoryFileStore store;
+        store.readChunk = 2;
+        store.addFile(QStringLiteral("/g.guide"), c.bytes);
+        const std::unique_ptr<DecodedTextStream> stream = TextFile::openStream(store, QStringLiteral("/g.guide"));
+        ASSERT_TRUE(stream);
+        QStringList lines;
+        QString line;
+        while (stream->readLine(line))
+            lines.append(line);
+        EXPECT_EQ(lines, c.lines);
+        line = QStringLiteral("kept");
+        EXPECT_FALSE(stream->readLine(line));
+        EXPECT_EQ(line, QStringLiteral("kept"));
+    }
+}
+
+// A file that cannot be read whole gives no stream at all (no half of a
+// guide); a closed stream gives nothing more.
+TEST(OpenStream, NoneForAFileThatCannotBeReadAndNothingAfterClose)
+{
+    MemoryFileStore store;
+    store.readChunk = 2;
+    store.addFile(QStringLiteral("/g.guide"), "one\ntwo\n");
+    store.addFolder(QStringLiteral("/folder"));
+    EXPECT_FALSE(TextFile::openStream(store, QStringLiteral("/missing.guide")));
+    EXPECT_FALSE(TextFile::openStream(store, QStringLiteral("/folder")));
+    store.fault = MemoryFileStore::Fault::ReadFails;
+    EXPECT_FALSE(TextFile::openStream(store, QStringLiteral("/g.guide")));
+    store.fault = MemoryFileStore::Fault::None;
+    const std::unique_ptr<DecodedTextStream> stream = TextFile::openStream(store, QStringLiteral("/g.guide"));
+    ASSERT_TRUE(stream);
+    QString line;
+    ASSERT_TRUE(stream->readLine(line));
+    EXPECT_EQ(line, QStringLiteral("one"));
+    stream->close();
+    EXPECT_FALSE(stream->readLine(line));
+    EXPECT_TRUE(stream->closed());
 }
 
 TEST(SplitLines, FinalLineEndMakesNoExtraLine)

@@ -9,7 +9,7 @@
 #include "guide/LineListStream.h"
 #include "guide/PageRenderer.h"
 #include "page/History.h"
-#include "platform/LocalFileSystem.h"
+#include "platform/LocalFileStore.h"
 #include "platform/TextFile.h"
 #include "platform/headless/HeadlessPlatform.h"
 
@@ -106,8 +106,8 @@ void BM_ShowMainNodeAgain(benchmark::State &state)
 }
 BENCHMARK(BM_ShowMainNodeAgain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// The file read alone, as every page reads it: open through the file-system
-// object (read and decode the whole file) and read every line.
+// The file read alone, as every page reads it: open through the file store
+// (read and decode the whole file) and read every line.
 void BM_ReadEveryLine(benchmark::State &state)
 {
     const QString path = corpusPath(kLarge[state.range(0)]);
@@ -116,9 +116,9 @@ void BM_ReadEveryLine(benchmark::State &state)
         return;
     }
     state.SetLabel(QFileInfo(path).fileName().section(QLatin1String("__"), -1).toStdString());
-    LocalFileSystem files;
+    LocalFileStore files;
     for (auto _ : state) {
-        std::unique_ptr<TextStream> stream = files.openTextFile(path);
+        std::unique_ptr<TextStream> stream = TextFile::openStream(files, path);
         QString line;
         qint64 lines = 0;
         while (stream && stream->readLine(line))

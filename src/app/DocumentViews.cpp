@@ -1,9 +1,14 @@
 #include "app/DocumentViews.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "app/ViewSets.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace glimmet {
+
+const QString kTooLargeToOpen = QStringLiteral("The file is too large to open: ");
 
 namespace {
 
@@ -45,7 +50,7 @@ DocumentKind documentKind(const QString &path, PictureEndings endings)
     return DocumentKind::Text;
 }
 
-void showPictureView(MainWindow &w, const QString &path, void (*menuSet)(MainWindow &))
+void showPictureView(MainWindowModel &w, const QString &path, void (*menuSet)(MainWindowModel &))
 {
     if (std::shared_ptr<const Picture> picture = w.platform.pictures.load(path))
         w.Image1.setPicture(std::move(picture));
@@ -58,7 +63,34 @@ void showPictureView(MainWindow &w, const QString &path, void (*menuSet)(MainWin
     w.Frame2.setVisible(false);
 }
 
-void showTextView(MainWindow &w)
+QString documentOnView(const MainWindowModel &w)
+{
+    if (w.Image1.visible() && w.Image1.picture())
+        return w.Image1.picture()->path();
+    if (w.tb.visible() || w.Image1.visible())
+        return w.vars.thefilename;
+    return w.state.docfile.isEmpty() ? w.state.guidefile : w.state.docfile;
+}
+
+QString openDialogStart(const MainWindowModel &w)
+{
+    const QString path = documentOnView(w);
+    return path.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath();
+}
+
+QString saveDialogStart(const MainWindowModel &w)
+{
+    const QString &path = w.vars.thefilename;
+    return path.isEmpty() ? QDir::homePath() : QFileInfo(path).absoluteFilePath();
+}
+
+void loadDocument(MainWindowModel &w, const QString &path)
+{
+    if (!w.tb.loadFile(w.platform.store, path) && w.tb.lastLoadTooLarge())
+        w.platform.messages.show(kTooLargeToOpen + path);
+}
+
+void showTextView(MainWindowModel &w)
 {
     w.Image1.setPicture(w.Image2.picture());
     w.tb.setVisible(true);

@@ -1,21 +1,48 @@
 #include "app/FileCommands.h"
 
 #include "app/DocumentViews.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
+#include "app/StyledCommands.h"
 #include "app/OpenCommand.h"
 #include "app/Titles.h"
 
 namespace glimmet {
 
 const QString kSaveFilter = QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt");
-const QString kSaveFailed = QStringLiteral("The file could not be saved: ");
 const QString kSaveBeforeEnd = QStringLiteral("The text has changed. Save it before the program ends?");
+const QString kSaveBeforeReplace = QStringLiteral("The text has changed. Save it before it is replaced?");
 
-void fileMenuCommand(MainWindow &w, FileItem item)
+namespace {
+
+// With an unsaved change in tb, asks `question`: No goes on, Cancel stops,
+// Yes runs Save and goes on only when the change got saved. Without one,
+// goes on at once. Returns whether to go on.
+bool askToSaveChange(MainWindowModel &w, const QString &question)
+{
+    if (!w.tb.hasUserChange())
+        return true;
+    switch (w.platform.messages.ask(question)) {
+    case MessageBoxes::Answer::Cancel:
+        return false;
+    case MessageBoxes::Answer::Yes:
+        saveCommand(w);
+        return !w.tb.hasUserChange(); // false: failed, or its dialog was cancelled
+    case MessageBoxes::Answer::No:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+void fileMenuCommand(MainWindowModel &w, FileItem item)
 {
     switch (item) {
     case FileItem::NewTextFile:
-        w.NewTextFile();
+        if (mayReplaceText(w)) {
+            w.NewTextFile();
+            leaveStyledPage(w);
+        }
         break;
     case FileItem::Open:
         openCommand(w);
@@ -37,7 +64,7 @@ void fileMenuCommand(MainWindow &w, FileItem item)
     }
 }
 
-void newTextFile(MainWindow &w)
+void newTextFile(MainWindowModel &w)
 {
     w.tb.setText(QString());
     w.tb.setFormat(TextFormat{});
@@ -46,7 +73,7 @@ void newTextFile(MainWindow &w)
     showTextView(w);
 }
 
-void saveCommand(MainWindow &w)
+void saveCommand(MainWindowModel &w)
 {
     const QString &path = w.vars.thefilename;
     // A failed load left tb with other text than the file of that name holds:
@@ -62,9 +89,9 @@ void saveCommand(MainWindow &w)
     reportSave(w, path, result);
 }
 
-void saveAsCommand(MainWindow &w)
+void saveAsCommand(MainWindowModel &w)
 {
-    const QString path = w.platform.dialog.showSave(kSaveFilter);
+    const QString path = w.platform.dialog.showSave(kSaveFilter, saveDialogStart(w));
     if (path.isEmpty())
         return;
     const SaveResult result = w.tb.saveFile(w.platform.store, path);
@@ -75,31 +102,18 @@ void saveAsCommand(MainWindow &w)
     reportSave(w, path, result);
 }
 
-void reportSave(MainWindow &w, const QString &path, const SaveResult &result)
+bool mayReplaceText(MainWindowModel &w)
 {
-    if (!result.ok())
-        w.platform.messages.showWithDetail(kSaveFailed + path, result.reason);
+    return askToSaveChange(w, kSaveBeforeReplace);
 }
 
-void endByUser(MainWindow &w)
+void endByUser(MainWindowModel &w)
 {
-    if (w.tb.hasUserChange()) {
-        switch (w.platform.messages.ask(kSaveBeforeEnd)) {
-        case MessageBoxes::Answer::Cancel:
-            return;
-        case MessageBoxes::Answer::Yes:
-            saveCommand(w);
-            if (w.tb.hasUserChange()) // failed, or its dialog was cancelled
-                return;
-            break;
-        case MessageBoxes::Answer::No:
-            break;
-        }
-    }
-    w.endProgram();
+    if (askToSaveChange(w, kSaveBeforeEnd))
+        w.endProgram();
 }
 
-void printCommand(MainWindow &w)
+void printCommand(MainWindowModel &w)
 {
     std::unique_ptr<Printer> printer = w.platform.dialog.showPrinter(kPrinterFlags);
     w.tb.setSelStart(0);

@@ -2,47 +2,51 @@
 #pragma once
 
 #include "app/MenuItems.h"
-#include "platform/Platform.h"
+#include "app/SaveReport.h"
 
 #include <QString>
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
 // The save dialog's file types.
 extern const QString kSaveFilter;
 // Printer dialog options: return a device context (256), no page range (8).
 constexpr int kPrinterFlags = 264;
-// A save that failed: the message box's text is this, followed by the path.
-extern const QString kSaveFailed;
 // Asked before the program ends with an unsaved change in the text box.
 extern const QString kSaveBeforeEnd;
+// Asked before another document replaces a text with an unsaved change.
+extern const QString kSaveBeforeReplace;
 
 // Runs the command of File `item`: New text file, Open, Save, Save As,
-// Print, Quit; separators and Print Setup do nothing.
-void fileMenuCommand(MainWindow &w, FileItem item);
+// Print, Quit; separators and Print Setup do nothing. New text file first
+// asks whether to save an unsaved change (mayReplaceText).
+void fileMenuCommand(MainWindowModel &w, FileItem item);
 // An empty, untitled text document in the text view; the save format becomes
 // a new document's. The history and the guide state are left alone.
-void newTextFile(MainWindow &w);
+void newTextFile(MainWindowModel &w);
 // Writes tb to thefilename; runs Save As when there is no name, or when the
 // text did not come from that name (the last load failed) and something is
 // there that a save would replace. A successful write ends that guard; a
 // failed one shows kSaveFailed with the path (and the system's reason).
-void saveCommand(MainWindow &w);
-// Asks for a path; a cancel changes nothing. Otherwise writes tb there
+void saveCommand(MainWindowModel &w);
+// Asks for a path, the dialog started with the text's file name filled in
+// (saveDialogStart); a cancel changes nothing. Otherwise writes tb there
 // (reporting a failure as Save does) and takes the path as thefilename and
 // title, even when the write failed.
-void saveAsCommand(MainWindow &w);
-// Shows kSaveFailed with `path` when `result` is a failure.
-void reportSave(MainWindow &w, const QString &path, const SaveResult &result);
+void saveAsCommand(MainWindowModel &w);
+// Whether tb's text may be replaced: true at once without an unsaved change
+// in tb; otherwise asks kSaveBeforeReplace: No goes on, Cancel stops, Yes
+// runs Save and goes on only when the change got saved.
+bool mayReplaceText(MainWindowModel &w);
 // The user ends the program (Quit, Esc, the right mouse button, closing the
 // window). With an unsaved change in tb, asks kSaveBeforeEnd first: No ends,
 // Cancel goes back, Yes runs Save and ends only when the change got saved.
 // Without one, ends at once.
-void endByUser(MainWindow &w);
+void endByUser(MainWindowModel &w);
 // Prints the whole text on the chosen printer (nothing after a cancel) and
 // leaves the caret at the start with nothing selected.
-void printCommand(MainWindow &w);
+void printCommand(MainWindowModel &w);
 
 } // namespace glimmet

@@ -1,6 +1,6 @@
 #include "app/GuideOpening.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "page/History.h"
 
 namespace glimmet {
@@ -20,7 +20,7 @@ QString folderOf(const QString &path)
 
 } // namespace
 
-void openGuide(MainWindow &w)
+void openGuide(MainWindowModel &w)
 {
     w.state.guidefile = w.state.docfile;
     w.state.guidedir = folderOf(w.state.docfile);

@@ -3,11 +3,11 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
 // Precondition: docfile holds the guide's path and tb its text. Sets
 // guidefile and guidedir, appends the main-node reference to the history and
 // presses Main, which shows the main node.
-void openGuide(MainWindow &w);
+void openGuide(MainWindowModel &w);
 
 } // namespace glimmet

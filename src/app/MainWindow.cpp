@@ -1,14 +1,13 @@
 #include "app/MainWindow.h"
 
-#include "page/History.h"
 #include "tools/ToolWindows.h"
 
 #include "app/FileCommands.h"
 #include "app/MenuItems.h"
 #include "app/NodeLookup.h"
 #include "app/OpenCommand.h"
-#include "app/Titles.h"
 #include "app/Startup.h"
+#include "app/StyledCommands.h"
 #include "page/LinkFollowing.h"
 #include "page/PageScroller.h"
 #include "page/WindowLayout.h"
@@ -20,62 +19,9 @@
 
 namespace glimmet {
 
-namespace {
-
-void place(Control &c, float left, float top, float width, float height)
-{
-    c.setLeft(left);
-    c.setTop(top);
-    c.setWidth(width);
-    c.setHeight(height);
-}
-
-} // namespace
-
 MainWindow::MainWindow(Platform &p)
-    : history_(std::make_unique<History>()),
-      findDialog_(std::make_unique<FindDialogModel>()),
-      aboutWindow_(std::make_unique<AboutWindowModel>()),
-      helpWindow_(std::make_unique<HelpWindowModel>()),
-      platform(p),
-      List1(*history_),
-      window(p.program.frameWidth(), p.program.frameHeight()),
-      mnuFile(makeFileMenu()),
-      mnuEdit(makeEditMenu()),
-      mnuOptions(makeOptionsMenu()),
-      mnuHelp(makeHelpMenu()),
-      findDialog(*findDialog_),
-      aboutWindow(*aboutWindow_),
-      helpWindow(*helpWindow_)
+    : MainWindowModel(p)
 {
-    // The window as designed.
-    window.setScaleSize(11835, 8805);
-    window.setCaption(designCaption(platform.program));
-
-    Label1.setVisible(false);
-    Label2.setVisible(false);
-    Label2.setCaption(QStringLiteral("Label2"));
-    place(Label2, 3420, 630, 3435, 2580);
-    sb.setVisible(false);
-    sb.setWidth(255);
-    Frame1.setVisible(false);
-    Image1.setVisible(false);
-    Image2.setVisible(false);
-    Frame2.setVisible(false);
-    Frame2.setHeight(kNavBarHeight);
-    Command4.setCaption(QStringLiteral("Main"));
-    place(Command4, 0, 75, 975, 285);
-    Command1.setCaption(QStringLiteral("Back"));
-    place(Command1, 990, 75, 975, 285);
-    Command2.setCaption(QStringLiteral("Forward"));
-    place(Command2, 1980, 75, 960, 285);
-    for (Button &b : CmdBtn) {
-        b.setVisible(false);
-        b.setHeight(kPageLineHeight);
-    }
-    for (TextBox *holder : {&leftpos, &toppos, &widthsize, &heightsize})
-        holder->setVisible(false);
-
     sb.onChange = [this] { sbChange(); };
     window.onResize = [this] { resize(); };
     tb.onKeyDown = [this](int key) { tbKeyDown(key); };
@@ -87,7 +33,7 @@ MainWindow::~MainWindow() = default;
 
 // Every handler is guarded: after the program has ended nothing runs.
 #define GLIMMET_HANDLER_GUARD \
-    if (ended_)               \
+    if (ended())              \
     return
 
 void MainWindow::load(const QString &commandLine)
@@ -123,13 +69,21 @@ void MainWindow::fileMenuClick(FileItem item)
 void MainWindow::editMenuClick(EditItem item)
 {
     GLIMMET_HANDLER_GUARD;
-    editMenuCommand(*this, item);
+    if (!styled.onView())
+        editMenuCommand(*this, item);
+    else if (item == EditItem::Find)
+        openFindDialog(*this); // the same dialog; its Find searches the guide
+    else
+        styledEditCommand(*this, item);
 }
 
 void MainWindow::optionsMenuClick(OptionsItem item)
 {
     GLIMMET_HANDLER_GUARD;
-    optionsMenuCommand(*this, item);
+    if (item == OptionsItem::StyledPages)
+        toggleStyledPages(*this);
+    else
+        optionsMenuCommand(*this, item);
 }
 
 void MainWindow::helpMenuClick(HelpItem item)
@@ -186,6 +140,18 @@ void MainWindow::forwardClick()
     goForward(*this);
 }
 
+void MainWindow::styledLinkClick(int index)
+{
+    GLIMMET_HANDLER_GUARD;
+    followStyledLink(*this, index);
+}
+
+void MainWindow::styledNavClick(StyledNavButton button)
+{
+    GLIMMET_HANDLER_GUARD;
+    navigateStyledPage(*this, button);
+}
+
 void MainWindow::fileDropped(const QString &path)
 {
     GLIMMET_HANDLER_GUARD;
@@ -195,7 +161,12 @@ void MainWindow::fileDropped(const QString &path)
 void MainWindow::findButtonClick()
 {
     GLIMMET_HANDLER_GUARD;
-    FindFromTop();
+    if (!styled.onView()) {
+        FindFromTop();
+        return;
+    }
+    styledFindFromTop(*this);
+    closeFindDialog(*this);
 }
 
 void MainWindow::findCancelClick()
@@ -237,7 +208,7 @@ void MainWindow::helpClosed()
 
 bool MainWindow::shortcut(const QString &keySequence)
 {
-    if (ended_)
+    if (ended())
         return false;
     for (Menu *menu : {&mnuFile, &mnuEdit, &mnuOptions, &mnuHelp}) {
         for (int i = 0; i < menu->count(); ++i) {
@@ -272,16 +243,7 @@ void MainWindow::FindNext() { findNext(*this); }
 void MainWindow::SaveWindowPosition() { saveWindowPosition(*this); }
 void MainWindow::SaveWindowSize() { saveWindowSize(*this); }
 void MainWindow::NewTextFile() { newTextFile(*this); }
-
-void MainWindow::endProgram()
-{
-    if (ended_)
-        return;
-    ended_ = true;
-    findDialog.open = false;
-    aboutWindow.open = false;
-    helpWindow.open = false;
-    platform.program.end();
-}
+void MainWindow::EndByUser() { endByUser(*this); }
+void MainWindow::OpenPath(const QString &path) { openPath(*this, path); }
 
 } // namespace glimmet

@@ -50,26 +50,30 @@ enum class OptionsItem {
     Separator4,
     SaveWindowPosition,
     SaveWindowSize,
+    StyledPages, // checkable; shown and enabled in every view
 };
 
 enum class HelpItem {
     About,
     Separator1,
     Help,
+    UserGuide, // F1
 };
 
 // The number of items of each menu.
 constexpr int kFileItems = int(FileItem::Quit) + 1;
 constexpr int kEditItems = int(EditItem::FindNext) + 1;
-constexpr int kOptionsItems = int(OptionsItem::SaveWindowSize) + 1;
-constexpr int kHelpItems = int(HelpItem::Help) + 1;
+constexpr int kOptionsItems = int(OptionsItem::StyledPages) + 1;
+constexpr int kHelpItems = int(HelpItem::UserGuide) + 1;
 
 // The menus as designed, each with all of its items ("-" a separator).
 Menu makeFileMenu();
 Menu makeEditMenu();
 Menu makeOptionsMenu(); // Text Only, ANSI and Wrap Text checked; Hex and
                         // Configure disabled; Image/Multimedia hidden and
-                        // disabled; Fit image to window hidden
-Menu makeHelpMenu();
+                        // disabled; Fit image to window hidden; Styled
+                        // guide pages checkable
+Menu makeHelpMenu(); // User guide enabled; the window disables it when
+                     // the program has no user guide
 
 } // namespace glimmet

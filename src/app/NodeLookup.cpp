@@ -1,11 +1,12 @@
 #include "app/NodeLookup.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "app/PageDisplay.h"
 #include "guide/CrossFilePath.h"
 #include "guide/GuideFormat.h"
 #include "guide/PageRenderer.h"
 #include "page/History.h"
+#include "platform/TextFile.h"
 
 #include <limits>
 
@@ -13,19 +14,20 @@ namespace glimmet {
 
 namespace {
 
-// The file-system object's calls; without the object (never created) no
+// The file-system object's calls, on the platform's file store: a guide is
+// read and decoded as a document is. Without the object (never created) no
 // file exists and none opens.
-bool fileExists(MainWindow &w, const QString &path)
+bool fileExists(MainWindowModel &w, const QString &path)
 {
-    return w.state.fso && w.platform.files.fileExists(path);
+    return w.state.fso && w.platform.store.entryType(path) == FileStore::EntryType::File;
 }
 
-std::unique_ptr<TextStream> openTextFile(MainWindow &w, const QString &path)
+std::unique_ptr<TextStream> openTextFile(MainWindowModel &w, const QString &path)
 {
-    return w.state.fso ? w.platform.files.openTextFile(path) : nullptr;
+    return w.state.fso ? TextFile::openStream(w.platform.store, path) : nullptr;
 }
 
-void giveUp(MainWindow &w)
+void giveUp(MainWindowModel &w)
 {
     w.platform.messages.show(QStringLiteral("Unable to find main node in Guidefile!"));
     w.NewTextFile();
@@ -39,16 +41,16 @@ void giveUp(MainWindow &w)
 
 // A docfile that names no file becomes the file its name finds by the
 // cross-file rules (CrossFilePath), when there is one.
-void findOtherFile(MainWindow &w, const QString &name)
+void findOtherFile(MainWindowModel &w, const QString &name)
 {
     if (!w.state.fso || fileExists(w, w.state.docfile))
         return;
-    if (std::optional<QString> found = guide::findNamedFile(w.platform.files, w.state.guidedir, name))
+    if (std::optional<QString> found = guide::findNamedFile(w.platform.store, w.state.guidedir, name))
         w.state.docfile = *found;
 }
 
 // Another file, shown whole: its non-empty lines, one page line each.
-void showOtherFile(MainWindow &w)
+void showOtherFile(MainWindowModel &w)
 {
     if (!fileExists(w, w.state.docfile)) {
         w.platform.messages.show(QStringLiteral("File does not exist: ") + w.state.docfile);
@@ -75,7 +77,7 @@ void showOtherFile(MainWindow &w)
 // Reads lines until one begins with the reference or its quoted form; gives
 // up when the guard's count passes 32760, or when a read has failed and the
 // line it left does not match (no later attempt can change it).
-void searchNode(MainWindow &w, const QString &reference)
+void searchNode(MainWindowModel &w, const QString &reference)
 {
     w.state.guidestream = openTextFile(w, w.state.guidefile);
     TextStream *stream = w.state.guidestream.get();
@@ -103,7 +105,7 @@ void searchNode(MainWindow &w, const QString &reference)
 
 } // namespace
 
-void readSelLink(MainWindow &w)
+void readSelLink(MainWindowModel &w)
 {
     const QString reference = w.List1.current();
     const guide::CrossFileName cross = guide::crossFileName(reference);

@@ -5,6 +5,7 @@
 // (letter case, parent folders, volume names), which docfile then holds.
 //
 // Every run opens the file anew through the platform's file-system object
+// (the platform's FileStore, read and decoded by TextFile as a document is)
 // and reads it from its first line. A node is found by the first line that
 // begins with the reference or its quoted form (letter case ignored); while
 // nodeguard is on, the search gives up after 32760 read attempts, reads past
@@ -17,8 +18,8 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
-void readSelLink(MainWindow &w);
+void readSelLink(MainWindowModel &w);
 
 } // namespace glimmet

@@ -1,8 +1,10 @@
 #include "app/OpenCommand.h"
 
 #include "app/DocumentViews.h"
+#include "app/FileCommands.h"
 #include "app/GuideOpening.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
+#include "app/StyledCommands.h"
 #include "app/Titles.h"
 #include "app/ViewSets.h"
 
@@ -17,41 +19,45 @@ namespace {
 
 // The history keeps the earlier guides' entries; the new main-node reference
 // goes after them.
-void openGuideFile(MainWindow &w, const QString &path)
+void openGuideFile(MainWindowModel &w, const QString &path)
 {
     w.state.docfile = path;
-    w.tb.loadFile(w.platform.store, w.state.docfile);
+    loadDocument(w, w.state.docfile);
     w.state.nodeguard = true;
     openGuide(w);
     w.ResizeGuideStuff();
 }
 
 // Title, file name and docfile stay as they were: they still name the text.
-void openPicture(MainWindow &w, const QString &path)
+void openPicture(MainWindowModel &w, const QString &path)
 {
     showPictureView(w, path, applyOpenPictureSet);
 }
 
-void openText(MainWindow &w, const QString &path)
+void openText(MainWindowModel &w, const QString &path)
 {
     showTextView(w);
-    w.tb.loadFile(w.platform.store, path);
+    loadDocument(w, path);
     w.vars.thefilename = path;
     w.window.setCaption(documentTitle(w.platform.program, path));
 }
 
 } // namespace
 
-void openCommand(MainWindow &w)
+void openCommand(MainWindowModel &w)
 {
-    openPath(w, w.platform.dialog.showOpen(kOpenFilter));
+    openPath(w, w.platform.dialog.showOpen(kOpenFilter, openDialogStart(w)));
 }
 
-void openPath(MainWindow &w, const QString &path)
+void openPath(MainWindowModel &w, const QString &path)
 {
     if (path.isEmpty())
         return;
-    switch (documentKind(path, PictureEndings::Open)) {
+    const DocumentKind kind = documentKind(path, PictureEndings::Open);
+    // A picture leaves the text as it is; a guide or a text replaces it.
+    if (kind != DocumentKind::Picture && !mayReplaceText(w))
+        return;
+    switch (kind) {
     case DocumentKind::Guide:
         openGuideFile(w, path);
         break;
@@ -62,6 +68,7 @@ void openPath(MainWindow &w, const QString &path)
         openText(w, path);
         break;
     }
+    styledDocumentOpened(w, path);
 }
 
 } // namespace glimmet

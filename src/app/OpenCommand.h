@@ -9,16 +9,20 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
 // The open dialog's file types, in their order.
 extern const QString kOpenFilter;
 
-void openCommand(MainWindow &w);
+// Shows the open dialog, started in the folder of the document on view
+// (openDialogStart), and opens the chosen path as openPath does.
+void openCommand(MainWindowModel &w);
 
 // The dispatch of Open for a path chosen another way (a file dropped on the
 // window): `path` is shown exactly as if the open dialog had returned it. An
-// empty path changes nothing, like a cancelled dialog.
-void openPath(MainWindow &w, const QString &path);
+// empty path changes nothing, like a cancelled dialog. Before a guide or a
+// text replaces a text with an unsaved change, the user is asked whether to
+// save it (mayReplaceText); a cancel there changes nothing.
+void openPath(MainWindowModel &w, const QString &path);
 
 } // namespace glimmet

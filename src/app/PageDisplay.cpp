@@ -1,6 +1,6 @@
 #include "app/PageDisplay.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "app/Titles.h"
 #include "guide/PageRenderer.h"
 
@@ -8,7 +8,7 @@
 
 namespace glimmet {
 
-void applyRenderedPage(MainWindow &w, const guide::RenderedPage &page)
+void applyRenderedPage(MainWindowModel &w, const guide::RenderedPage &page)
 {
     w.Label1.appendPage(page.text, page.gaps);
     for (size_t k = 0; k < page.links.size() && k < size_t(kLinkButtons); ++k) {
@@ -28,7 +28,7 @@ void applyRenderedPage(MainWindow &w, const guide::RenderedPage &page)
     w.state.linkcount = page.linkcount;
 }
 
-void closePage(MainWindow &w)
+void closePage(MainWindowModel &w)
 {
     if (w.state.guidestream)
         w.state.guidestream->close();
@@ -37,7 +37,7 @@ void closePage(MainWindow &w)
     setGuidePageTitle(w);
 }
 
-void setGuidePageTitle(MainWindow &w)
+void setGuidePageTitle(MainWindowModel &w)
 {
     w.window.setCaption(guidePageTitle(w.platform.program, w.state.docfile, w.state.nodename));
 }

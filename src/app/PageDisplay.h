@@ -4,7 +4,7 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 namespace guide {
 struct RenderedPage;
 }
@@ -14,14 +14,14 @@ struct RenderedPage;
 // CmdBtn(k)'s caption, left, shown flag, height, top and width and fills
 // linkslots(k) with its target and top. Controls of links not on the page
 // are left as ClearContents left them.
-void applyRenderedPage(MainWindow &w, const guide::RenderedPage &page);
+void applyRenderedPage(MainWindowModel &w, const guide::RenderedPage &page);
 
 // The closing steps of a page, in order: close guidestream; make Label1 tall
 // enough for the page (max(100000, 240 x linecount) twips); UpdateScroller;
 // the guide-page title.
-void closePage(MainWindow &w);
+void closePage(MainWindowModel &w);
 
 // The closing step that sets the guide-page title from docfile and nodename.
-void setGuidePageTitle(MainWindow &w);
+void setGuidePageTitle(MainWindowModel &w);
 
 } // namespace glimmet

@@ -2,7 +2,8 @@
 
 #include "app/DocumentViews.h"
 #include "app/GuideOpening.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
+#include "app/StyledCommands.h"
 #include "app/Titles.h"
 #include "app/ViewSets.h"
 #include "page/History.h"
@@ -11,7 +12,7 @@ namespace glimmet {
 
 namespace {
 
-void resetPageState(MainWindow &w)
+void resetPageState(MainWindowModel &w)
 {
     w.List1.clear();
     w.Label1.setHeight(100000);
@@ -23,11 +24,11 @@ void resetPageState(MainWindow &w)
 
 // Text and guide: the document goes into tb; a guide is then opened on its
 // main node, a text shown in the text view.
-void openTextOrGuide(MainWindow &w)
+void openTextOrGuide(MainWindowModel &w)
 {
     w.Image1.setVisible(false);
     w.Frame1.setVisible(false);
-    w.tb.loadFile(w.platform.store, w.state.docfile);
+    loadDocument(w, w.state.docfile);
     if (documentKind(w.state.docfile, PictureEndings::Startup) == DocumentKind::Guide) {
         openGuide(w);
         return;
@@ -51,7 +52,7 @@ QString cleanCommandLine(const QString &commandLine)
     return path;
 }
 
-void runLoadHandler(MainWindow &w, const QString &commandLine)
+void runLoadHandler(MainWindowModel &w, const QString &commandLine)
 {
     resetPageState(w);
     w.state.docfile = cleanCommandLine(commandLine);
@@ -68,7 +69,9 @@ void runLoadHandler(MainWindow &w, const QString &commandLine)
     if (commandLine.isEmpty())
         w.window.setCaption(untitledTitle(w.platform.program));
     w.RestorePlacement();
+    restoreStyledSetting(w);
     w.ApplyStartupTextStyle();
+    styledDocumentOpened(w, cleanCommandLine(commandLine));
 }
 
 } // namespace glimmet

@@ -5,12 +5,12 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
 // Prepares the state, takes the document path from the command line (the
 // program's arguments joined by single blanks), dispatches on its kind and
 // ends with RestorePlacement and ApplyStartupTextStyle.
-void runLoadHandler(MainWindow &w, const QString &commandLine);
+void runLoadHandler(MainWindowModel &w, const QString &commandLine);
 
 // The command line's path: a leading double quote, then one trailing blank,
 // then a trailing double quote are removed, each test taking at most one

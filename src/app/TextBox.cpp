@@ -213,7 +213,7 @@ qint64 TextBox::find(const QString &what, qint64 start, int options)
 
 bool TextBox::loadFile(FileStore &store, const QString &path)
 {
-    std::optional<DecodedText> decoded = TextFile::read(store, path);
+    std::optional<DecodedText> decoded = TextFile::read(store, path, &lastFailure_);
     if (!decoded) {
         lastLoadFailed_ = true;
         return false;

@@ -113,6 +113,9 @@ public:
     SaveResult saveFile(FileStore &store, const QString &path);
     // Whether the most recent loadFile failed (cleared by a successful load).
     bool lastLoadFailed() const { return lastLoadFailed_; }
+    // Whether it failed because the file is larger than the box reads
+    // (TextFile::kMaxTextBytes).
+    bool lastLoadTooLarge() const { return lastLoadFailed_ && lastFailure_ == TextFile::ReadFailure::TooLarge; }
     // A save wrote the text to the file name (Save As, or Save where nothing
     // stood): the failed load no longer guards that name.
     void clearLoadFailure() { lastLoadFailed_ = false; }
@@ -155,6 +158,7 @@ private:
     float rightMargin_ = 0;
     TextFormat format_;
     bool lastLoadFailed_ = false;
+    TextFile::ReadFailure lastFailure_ = TextFile::ReadFailure::Unreadable;
     bool userChange_ = false;
 };
 

@@ -1,6 +1,6 @@
 #include "app/ViewSets.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 
 namespace glimmet {
 
@@ -11,13 +11,13 @@ using O = OptionsItem;
 
 // Options Text Only to Hex and the first separator to Wrap Text: the text
 // view's choices.
-void setTextOptionsVisible(MainWindow &w, bool v)
+void setTextOptionsVisible(MainWindowModel &w, bool v)
 {
     w.mnuOptions.setItemsVisible(O::TextOnly, O::Hex, v);
     w.mnuOptions.setItemsVisible(O::Separator1, O::WrapText, v);
 }
 
-void applyPictureOptions(MainWindow &w)
+void applyPictureOptions(MainWindowModel &w)
 {
     setTextOptionsVisible(w, false);
     w.mnuOptions.item(O::FitImage).setVisible(true);
@@ -26,19 +26,19 @@ void applyPictureOptions(MainWindow &w)
 
 } // namespace
 
-void applyStartupPictureSet(MainWindow &w)
+void applyStartupPictureSet(MainWindowModel &w)
 {
     w.mnuFile.setItemsVisible(F::Open, F::Separator3, false);
     applyPictureOptions(w);
 }
 
-void applyOpenPictureSet(MainWindow &w)
+void applyOpenPictureSet(MainWindowModel &w)
 {
     w.mnuFile.setItemsVisible(F::Save, F::PrintSetup, false);
     applyPictureOptions(w);
 }
 
-void applyTextSet(MainWindow &w)
+void applyTextSet(MainWindowModel &w)
 {
     w.mnuFile.setItemsVisible(F::NewTextFile, F::Separator3, true);
     setTextOptionsVisible(w, true);
@@ -46,7 +46,7 @@ void applyTextSet(MainWindow &w)
     w.mnuEdit.setVisible(true);
 }
 
-void applyGuideSet(MainWindow &w)
+void applyGuideSet(MainWindowModel &w)
 {
     w.mnuFile.setItemsVisible(F::Save, F::PrintSetup, false);
     w.mnuEdit.setVisible(false);

@@ -40,7 +40,7 @@ std::optional<QString> matchingName(const QStringList &names, const QString &wan
 
 // `relative` under `folder`, folder by folder: the exact name where
 // something stands under it, else the matching name in another letter case.
-std::optional<QString> findIgnoringCase(FileSystem &files, const QString &folder, QStringView relative)
+std::optional<QString> findIgnoringCase(FileStore &files, const QString &folder, QStringView relative)
 {
     const QList<QStringView> parts = relative.split(u'/', Qt::SkipEmptyParts);
     if (parts.isEmpty())
@@ -49,7 +49,7 @@ std::optional<QString> findIgnoringCase(FileSystem &files, const QString &folder
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString part = parts[i].toString();
         QString step = path + part;
-        if (!files.entryExists(step)) {
+        if (files.entryType(step) == FileStore::EntryType::None) {
             const std::optional<QString> match = matchingName(files.folderNames(path), part);
             if (!match)
                 return std::nullopt;
@@ -57,14 +57,14 @@ std::optional<QString> findIgnoringCase(FileSystem &files, const QString &folder
         }
         path = i + 1 < parts.size() ? step + QLatin1Char('/') : step;
     }
-    if (!files.fileExists(path))
+    if (files.entryType(path) != FileStore::EntryType::File)
         return std::nullopt;
     return path;
 }
 
 // Leading "/"s go up from `folder`, one folder each; the rest is found
 // ignoring letter case.
-std::optional<QString> findFrom(FileSystem &files, QString folder, QStringView name)
+std::optional<QString> findFrom(FileStore &files, QString folder, QStringView name)
 {
     while (name.startsWith(u'/')) {
         std::optional<QString> up = parentFolder(folder);
@@ -78,7 +78,7 @@ std::optional<QString> findFrom(FileSystem &files, QString folder, QStringView n
 
 } // namespace
 
-std::optional<QString> findNamedFile(FileSystem &files, const QString &guidedir, const QString &name)
+std::optional<QString> findNamedFile(FileStore &files, const QString &guidedir, const QString &name)
 {
     const qsizetype colon = name.indexOf(u':');
     const qsizetype slash = name.indexOf(u'/');

@@ -4,10 +4,11 @@
 // folder followed by the name. Only when no file stands there does it ask
 // findNamedFile, so every name that finds its file as written keeps it:
 //
-// - Letter case: the name is looked up folder by folder; where a folder
-//   holds no entry of the exact name, an entry whose name equals it, letter
-//   case ignored (each code unit's simple upper-case form), is taken: the
-//   first such name in sorted (code unit) order.
+// - Letter case: the name is looked up folder by folder; where nothing
+//   stands under the exact name (links followed, so a dangling link counts
+//   as nothing), an entry whose name equals it, letter case ignored (each
+//   code unit's simple upper-case form), is taken: the first such name in
+//   sorted (code unit) order among the folder's names.
 // - Parent folder: a name that starts with "/" counts from the guide's
 //   parent folder; each further leading "/" goes up one more folder.
 // - Volumes and assigns: a name "NAME:rest" (NAME not empty, no "/" before
@@ -26,7 +27,7 @@
 
 namespace glimmet {
 
-class FileSystem;
+class FileStore;
 
 namespace guide {
 
@@ -34,8 +35,9 @@ namespace guide {
 constexpr int kVolumeLevels = 4;
 
 // The file that `name` names from the guide folder `guidedir` by the rules
-// above: the path of a regular file, or nothing when none is found.
-std::optional<QString> findNamedFile(FileSystem &files, const QString &guidedir, const QString &name);
+// above, asked of `files`: the path of a regular file, or nothing when none
+// is found.
+std::optional<QString> findNamedFile(FileStore &files, const QString &guidedir, const QString &name);
 
 } // namespace guide
 } // namespace glimmet

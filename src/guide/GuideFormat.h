@@ -4,8 +4,8 @@
 // a time and hold no state. Positions in a guide line count from 1 in the
 // comments, as the reader's rules are stated; the code works on 0-based
 // QString indices. Texts are UTF-16 code units. Where letter case is ignored
-// each code unit is compared by its simple upper-case form (foldUpper of
-// app/LetterCase.h), so no comparison changes a length.
+// each code unit is compared by its simple upper-case form (foldUpper), so
+// no comparison changes a length.
 #pragma once
 
 #include "guide/LetterCase.h"

@@ -13,7 +13,7 @@ char16_t upperCaseBeyondAscii(char16_t c)
         return char16_t(c + 8);
     if (c == 0x1FB3 || c == 0x1FC3 || c == 0x1FF3)
         return char16_t(c + 9);
-    return QChar::toUpper(c);
+    return char16_t(QChar::toUpper(c)); // a letter of this plane stays in it
 }
 
 } // namespace glimmet

@@ -55,6 +55,7 @@ struct StyledParagraph {
     bool wrap = false;   // wraps at the page's width
     std::vector<QString> tabs; // settabs stops as written (characters); empty: every @tab / 8
     std::vector<StyledRun> runs; // empty for an empty paragraph
+    int sourceLine = 0; // the node's text line (from 0) the paragraph starts on
 };
 
 // Where following a link or a navigation button goes.

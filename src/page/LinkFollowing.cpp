@@ -1,6 +1,6 @@
 #include "page/LinkFollowing.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "guide/GuideFormat.h"
 #include "page/History.h"
 
@@ -10,18 +10,18 @@ namespace {
 
 // Whether the guide text held in tb contains `reference` anywhere, letter
 // case ignored; the selection is left alone.
-bool guideHolds(MainWindow &w, const QString &reference)
+bool guideHolds(MainWindowModel &w, const QString &reference)
 {
     return w.tb.find(reference, 0, TextBox::FindNoHighlight) != -1;
 }
 
-bool guideHoldsEitherForm(MainWindow &w, const QString &reference)
+bool guideHoldsEitherForm(MainWindowModel &w, const QString &reference)
 {
     return guideHolds(w, reference) || guideHolds(w, guide::quotedForm(reference));
 }
 
 // Appends `reference`, makes the last entry current and shows it.
-void appendAndShow(MainWindow &w, const QString &reference)
+void appendAndShow(MainWindowModel &w, const QString &reference)
 {
     w.List1.append(reference);
     w.List1.setPosition(w.List1.count() - 1);
@@ -44,14 +44,19 @@ QString bareNodeName(const QString &target)
 // A link whose reference the guide text holds in neither form. A target
 // naming another file is followed as it stands (the cross-file view checks
 // the file); a target that is more than a node name (quoted, or followed by
-// a line number) is followed by its bare name when the guide holds that.
-bool followFallback(MainWindow &w, const QString &target, const QString &reference)
+// a line number, or after more than one blank) is followed by its bare name
+// when the guide holds that.
+bool followFallback(MainWindowModel &w, const QString &target, const QString &reference)
 {
     if (target.contains(QLatin1Char('/'))) {
         appendAndShow(w, reference);
         return true;
     }
-    const QString name = bareNodeName(target);
+    // Blanks between LINK and the target (two or more) come before the name.
+    qsizetype start = 0;
+    while (start < target.size() && target.at(start) == QLatin1Char(' '))
+        ++start;
+    const QString name = bareNodeName(target.mid(start));
     if (name.isEmpty() || name == target)
         return false;
     const QString nameReference = QStringLiteral("@NODE ") + name;
@@ -63,7 +68,7 @@ bool followFallback(MainWindow &w, const QString &target, const QString &referen
 
 } // namespace
 
-void followLink(MainWindow &w, int index)
+void followLink(MainWindowModel &w, int index)
 {
     if (index < 0 || index >= kLinkButtons)
         return;
@@ -80,7 +85,7 @@ void followLink(MainWindow &w, int index)
     w.platform.messages.show(QStringLiteral("Link does not exist!"));
 }
 
-void goMain(MainWindow &w)
+void goMain(MainWindowModel &w)
 {
     // With an empty history there is no first entry to copy: that step fails.
     if (w.List1.count() > 0)
@@ -89,14 +94,14 @@ void goMain(MainWindow &w)
     w.ReadSelLink();
 }
 
-void goBack(MainWindow &w)
+void goBack(MainWindowModel &w)
 {
     if (w.List1.position() > 0)
         w.List1.setPosition(w.List1.position() - 1);
     w.ReadSelLink();
 }
 
-void goForward(MainWindow &w)
+void goForward(MainWindowModel &w)
 {
     if (w.List1.position() < w.List1.count() - 1)
         w.List1.setPosition(w.List1.position() + 1);

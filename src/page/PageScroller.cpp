@@ -1,6 +1,6 @@
 #include "page/PageScroller.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@ namespace {
 
 // vislines read back as a whole number; 0 when it holds no number. A scroll
 // bar of any height fits: the count is kept within what a page can hold.
-qint64 visibleLines(const MainWindow &w)
+qint64 visibleLines(const MainWindowModel &w)
 {
     bool ok = false;
     const double v = w.vars.vislines.toDouble(&ok);
@@ -22,7 +22,7 @@ qint64 visibleLines(const MainWindow &w)
 
 } // namespace
 
-void clearContents(MainWindow &w)
+void clearContents(MainWindowModel &w)
 {
     w.Label1.setCaption(QString());
     for (int i = 0; i < kLinkButtons; ++i) {
@@ -45,7 +45,7 @@ void clearContents(MainWindow &w)
     w.Label1.setVisible(true);
 }
 
-void updateScroller(MainWindow &w)
+void updateScroller(MainWindowModel &w)
 {
     // Written from the double: a bar of any height gives its whole number
     // of lines, with no conversion that could overflow.
@@ -54,7 +54,7 @@ void updateScroller(MainWindow &w)
     w.sb.setMax(v < w.state.linecount ? int(w.state.linecount - v) : 0);
 }
 
-void scrollChanged(MainWindow &w)
+void scrollChanged(MainWindowModel &w)
 {
     // 32-bit: the page follows the bar at every position.
     const qint32 offset = qint32(w.sb.value()) * qint32(kPageLineHeight);

@@ -8,17 +8,17 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
 // Empties the page text and every link slot, hides and uncaptions every
 // link button, sets the scroll maximum to 0 (returning the page to its top),
 // cycles sb (hide, disable, enable, show), resets vislines, linecount and
 // linkcount, hides tb and shows Label1.
-void clearContents(MainWindow &w);
+void clearContents(MainWindowModel &w);
 // vislines = whole page lines in sb's height; sb's maximum = the lines of
 // the page below a full view (linecount - vislines, at least 0).
-void updateScroller(MainWindow &w);
+void updateScroller(MainWindowModel &w);
 // Moves Label1 and all 160 buttons up by 240 twips per scroll position.
-void scrollChanged(MainWindow &w);
+void scrollChanged(MainWindowModel &w);
 
 } // namespace glimmet

@@ -1,12 +1,12 @@
 #include "page/WindowLayout.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "app/ViewSets.h"
 #include "guide/GuideFormat.h"
 
 namespace glimmet {
 
-void resizeHandler(MainWindow &w)
+void resizeHandler(MainWindowModel &w)
 {
     const float width = w.window.scaleWidth();
     const float height = w.window.scaleHeight();
@@ -33,7 +33,7 @@ void resizeHandler(MainWindow &w)
     w.Frame2.setVisible(false);
 }
 
-void resizeGuideStuff(MainWindow &w)
+void resizeGuideStuff(MainWindowModel &w)
 {
     w.sb.setLeft(w.window.scaleWidth() - w.sb.width() - 30);
     w.sb.setTop(60 + w.Frame2.height());

@@ -6,15 +6,15 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
 // Lays out tb, Frame1, Image1, Frame2 and Label1 from the inner size; in
 // guide mode (guidefile ends in "GUIDE", any case) runs ResizeGuideStuff,
 // otherwise hides sb and Frame2.
-void resizeHandler(MainWindow &w);
+void resizeHandler(MainWindowModel &w);
 // Places sb beside the page, recomputes the scroll range as UpdateScroller
 // does, shows sb and Frame2, hides the picture and applies the guide view's
 // menu set.
-void resizeGuideStuff(MainWindow &w);
+void resizeGuideStuff(MainWindowModel &w);
 
 } // namespace glimmet

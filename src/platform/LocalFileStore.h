@@ -9,6 +9,10 @@
 // even where the folder would allow the rename. When the folder refuses the
 // temporary file (no write permission there), a writable regular file is
 // written in place instead. System calls interrupted by a signal are retried.
+//
+// Paths are asked for through NativePath (UTF-8 bytes, else Latin-1), and a
+// folder's names are decoded by its rule, so a Latin-1 name found in a
+// folder finds its file again.
 #pragma once
 
 #include "platform/Platform.h"
@@ -21,6 +25,9 @@ public:
     SaveResult replace(const QString &path, const QByteArray &bytes) override;
     bool entryExists(const QString &path) override;
     bool makeFolders(const QString &path) override;
+    EntryType entryType(const QString &path) override;
+    std::optional<FileStamp> stamp(const QString &path) override;
+    QStringList folderNames(const QString &folder) override;
 };
 
 } // namespace glimmet

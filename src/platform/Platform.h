@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace glimmet {
 
@@ -44,18 +45,22 @@ public:
 
 // The common dialog: file-open, file-save and printer dialogs, all modal.
 // `filter` is the "Description|pattern|Description|pattern" text of the
-// dialog's file types, in their order.
+// dialog's file types, in their order. `start` is where a file dialog
+// starts: for showOpen a folder; for showSave a file path (the dialog starts
+// in its folder with its name filled in) or a folder (no name filled in).
+// A platform may ignore it.
 class CommonDialog {
 public:
     virtual ~CommonDialog() = default;
     // The chosen path; empty when the user cancelled.
-    virtual QString showOpen(const QString &filter) = 0;
-    virtual QString showSave(const QString &filter) = 0;
+    virtual QString showOpen(const QString &filter, const QString &start) = 0;
+    virtual QString showSave(const QString &filter, const QString &start) = 0;
     // The chosen printer, or null when the user cancelled.
     virtual std::unique_ptr<Printer> showPrinter(int flags) = 0;
 };
 
-// A text stream open on a file, read line by line from its first line.
+// A text stream open on a file, read line by line from its first line
+// (TextFile::openStream opens one on a file of a FileStore).
 class TextStream {
 public:
     virtual ~TextStream() = default;
@@ -63,29 +68,6 @@ public:
     // (then `line` is left as it was). Reads past the end cost nothing.
     virtual bool readLine(QString &line) = 0;
     virtual void close() = 0;
-};
-
-// The file-system object. Only regular files exist and open.
-class FileSystem {
-public:
-    virtual ~FileSystem() = default;
-    virtual bool fileExists(const QString &path) = 0;
-    // Null when the file cannot be opened for reading.
-    virtual std::unique_ptr<TextStream> openTextFile(const QString &path) = 0;
-
-    // The two asks that find a file a guide names in another letter case.
-    // A file system that cannot list folders keeps these defaults: then
-    // only names as written are found.
-    //
-    // Whether anything (a file, a folder, any other entry) stands at `path`.
-    virtual bool entryExists(const QString &path) { return fileExists(path); }
-    // The names in `folder` ("" is the current folder), without "." and "..",
-    // in no particular order; empty when the folder cannot be listed.
-    virtual QStringList folderNames(const QString &folder)
-    {
-        Q_UNUSED(folder);
-        return {};
-    }
 };
 
 // An open regular file, read from its start.
@@ -114,9 +96,31 @@ struct SaveResult {
     bool ok() const { return reason.isEmpty(); }
 };
 
-// The documents and placement files: whole files read and replaced by path.
+// What tells a changed file: its modification time (nanoseconds since the
+// epoch, or any number that changes with each write) and size in bytes.
+struct FileStamp {
+    qint64 modified = 0;
+    qint64 size = -1;
+    friend bool operator==(const FileStamp &a, const FileStamp &b)
+    {
+        return a.modified == b.modified && a.size == b.size;
+    }
+    friend bool operator!=(const FileStamp &a, const FileStamp &b) { return !(a == b); }
+};
+
+// The files the viewer reads and writes, by path: documents and guides read
+// whole, placement files replaced, and the asks that find a file a guide
+// names in another letter case.
 class FileStore {
 public:
+    // What stands at a path once symbolic links are followed.
+    enum class EntryType {
+        None,   // nothing, also a dangling symbolic link or a loop of links
+        File,   // a regular file, readable or not
+        Folder,
+        Other,  // a device, a FIFO, a socket
+    };
+
     virtual ~FileStore() = default;
     // Opens a regular file (after following symbolic links) for reading;
     // null for anything else (missing, a folder, a device, a FIFO, a socket,
@@ -137,6 +141,20 @@ public:
     virtual bool entryExists(const QString &path) = 0;
     // Makes the folder `path` and its missing parents; false when it cannot.
     virtual bool makeFolders(const QString &path) = 0;
+    // What stands at `path`, links followed (unlike entryExists, a dangling
+    // link is nothing here).
+    virtual EntryType entryType(const QString &path) = 0;
+    // The names in `folder` ("" is the current folder), without "." and "..",
+    // in no particular order; empty when the folder cannot be listed.
+    virtual QStringList folderNames(const QString &folder) = 0;
+    // The stamp of the regular file at `path` (after following symbolic
+    // links); nothing for anything else, and from a store that cannot tell
+    // (a cache then reads the file again each time).
+    virtual std::optional<FileStamp> stamp(const QString &path)
+    {
+        Q_UNUSED(path);
+        return std::nullopt;
+    }
 };
 
 // A decoded picture. The platform that made it may derive from it.
@@ -178,8 +196,13 @@ public:
     // width = inner width + frameWidth(), likewise for the height.
     virtual float frameWidth() const { return 120; }
     virtual float frameHeight() const { return 720; }
+    // The path of the program's user guide (an AmigaGuide file), empty when
+    // it has none.
+    virtual QString userGuide() const { return QString(); }
     // Ends the program at once: every window closes, nothing is asked or saved.
     virtual void end() = 0;
+    // Sounds the desktop's bell once; a platform without one does nothing.
+    virtual void bell() {}
 };
 
 // The secondary windows the viewer opens; the core keeps their models, the
@@ -198,7 +221,6 @@ public:
 struct Platform {
     MessageBoxes &messages;
     CommonDialog &dialog;
-    FileSystem &files;
     PictureLoader &pictures;
     Clipboard &clipboard;
     Program &program;

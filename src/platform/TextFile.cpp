@@ -23,7 +23,7 @@ using Encoding = TextFormat::Encoding;
 
 // Larger files are refused like unreadable ones: a clear outcome instead of
 // exhausting memory.
-constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+constexpr qint64 kMaxFileBytes = kMaxTextBytes;
 // Bytes read at a time; even, so that UTF-16 code units never straddle two.
 constexpr qint64 kChunkBytes = qint64(1) << 16;
 
@@ -177,7 +177,8 @@ private:
         total_ += more;
         got_ = keep + more;
         atEnd_ = more < kChunkBytes;
-        return total_ <= kMaxFileBytes;
+        tooLarge_ = total_ > kMaxFileBytes; // the file grew while it was read
+        return !tooLarge_;
     }
 
     // Each pass starts with the file's first chunk in the buffer.
@@ -247,6 +248,10 @@ private:
     qint64 got_ = 0;    // bytes in the buffer
     bool atEnd_ = false; // the buffer holds the file's last bytes
     qint64 total_ = 0;  // bytes read in this pass
+    bool tooLarge_ = false; // the pass read past kMaxFileBytes
+
+public:
+    bool tooLarge() const { return tooLarge_; }
 };
 
 TextFormat::LineEnd firstLineEnd(const QString &text)
@@ -307,15 +312,21 @@ bool isRegularFile(const QString &path)
     return ::stat(NativePath::encode(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<DecodedText> decode(FileReader &reader)
+std::optional<DecodedText> decode(FileReader &reader, ReadFailure *failure)
 {
-    if (reader.sizeHint() > kMaxFileBytes)
+    const auto fail = [failure](ReadFailure why) {
+        if (failure)
+            *failure = why;
         return std::nullopt;
-    std::optional<DecodedText> out = Decoding(reader).run();
-    if (out) {
-        out->format.lineEnd = firstLineEnd(out->text);
-        normaliseLineEnds(out->text);
-    }
+    };
+    if (reader.sizeHint() > kMaxFileBytes)
+        return fail(ReadFailure::TooLarge);
+    Decoding decoding(reader);
+    std::optional<DecodedText> out = decoding.run();
+    if (!out)
+        return fail(decoding.tooLarge() ? ReadFailure::TooLarge : ReadFailure::Unreadable);
+    out->format.lineEnd = firstLineEnd(out->text);
+    normaliseLineEnds(out->text);
     return out;
 }
 
@@ -354,12 +365,23 @@ QByteArray encode(const QString &text, const TextFormat &format)
     return bytes;
 }
 
-std::optional<DecodedText> read(FileStore &store, const QString &path)
+std::optional<DecodedText> read(FileStore &store, const QString &path, ReadFailure *failure)
 {
     std::unique_ptr<FileReader> reader = store.openRead(path);
-    if (!reader)
+    if (!reader) {
+        if (failure)
+            *failure = ReadFailure::Unreadable;
         return std::nullopt;
-    return decode(*reader);
+    }
+    return decode(*reader, failure);
+}
+
+std::unique_ptr<DecodedTextStream> openStream(FileStore &store, const QString &path)
+{
+    std::optional<DecodedText> decoded = read(store, path);
+    if (!decoded)
+        return nullptr;
+    return std::make_unique<DecodedTextStream>(std::move(decoded->text));
 }
 
 std::optional<DecodedText> read(const QString &path)

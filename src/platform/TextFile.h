@@ -15,7 +15,8 @@
 //   decodes.
 // A read interrupted by a signal is tried again. Line ends (CR LF, LF, lone
 // CR) become LF; the first line end decides the style that is remembered for
-// writing. Files over 1 GiB are refused like unreadable ones.
+// writing. Files over kMaxTextBytes are refused like unreadable ones, and
+// the refusal says so (ReadFailure::TooLarge).
 //
 // Writing: LF becomes the remembered line end, the text is encoded in the
 // remembered encoding (UTF-8 when Windows-1252 cannot hold a character), a
@@ -24,12 +25,14 @@
 // byte for byte in every form it can be read in.
 #pragma once
 
+#include "platform/DecodedTextStream.h"
 #include "platform/Platform.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace glimmet {
@@ -53,20 +56,34 @@ struct DecodedText {
 
 namespace TextFile {
 
+// The largest file that is read: 1 GiB.
+inline constexpr qint64 kMaxTextBytes = qint64(1) << 30;
+
+// Why a read gave nothing.
+enum class ReadFailure {
+    Unreadable, // missing, not a regular file, not readable, a read failed
+    TooLarge,   // more than kMaxTextBytes, when opened or while being read
+};
+
 // Whether `path` names a regular file (after following symbolic links).
 bool isRegularFile(const QString &path);
 
 // Decodes the rest of an open file by the rules above; nothing when a read
-// fails (or a restart from the file's start is refused).
-std::optional<DecodedText> decode(FileReader &reader);
+// fails (or a restart from the file's start is refused), and then, when
+// `failure` is given, it says why.
+std::optional<DecodedText> decode(FileReader &reader, ReadFailure *failure = nullptr);
 // Decodes bytes by the rules above. Never fails.
 DecodedText decode(const QByteArray &bytes);
 // Encodes text (LF line ends) in `format`; falls back to UTF-8 when the
 // format is Windows-1252 and the text holds a character it lacks.
 QByteArray encode(const QString &text, const TextFormat &format);
 
-// Opens `path` in `store` and decodes it; nothing when it cannot be read.
-std::optional<DecodedText> read(FileStore &store, const QString &path);
+// Opens `path` in `store` and decodes it; nothing when it cannot be read,
+// and then, when `failure` is given, it says why.
+std::optional<DecodedText> read(FileStore &store, const QString &path, ReadFailure *failure = nullptr);
+// The same, as a stream over the text's lines (a guide read for a page);
+// null when it cannot be read.
+std::unique_ptr<DecodedTextStream> openStream(FileStore &store, const QString &path);
 // The same on the real file system.
 std::optional<DecodedText> read(const QString &path);
 // encode + the store's atomic replace. On failure the previous file, if

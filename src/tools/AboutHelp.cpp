@@ -1,6 +1,6 @@
 #include "tools/AboutHelp.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "tools/ToolWindows.h"
 
 namespace glimmet {
@@ -8,7 +8,7 @@ namespace glimmet {
 namespace {
 
 // The version line is set each time the window loads, that is, opens.
-void showAbout(MainWindow &w)
+void showAbout(MainWindowModel &w)
 {
     if (!w.aboutWindow.open) {
         w.aboutWindow.open = true;
@@ -17,7 +17,7 @@ void showAbout(MainWindow &w)
     w.platform.windows.showAbout();
 }
 
-void showHelp(MainWindow &w)
+void showHelp(MainWindowModel &w)
 {
     w.helpWindow.open = true;
     w.platform.windows.showHelp();
@@ -31,12 +31,15 @@ QString aboutVersionLine(const Program &program)
            QString::number(program.versionMinor()) + QString::number(program.versionRevision());
 }
 
-void helpMenuCommand(MainWindow &w, HelpItem item)
+void helpMenuCommand(MainWindowModel &w, HelpItem item)
 {
     if (item == HelpItem::About)
         showAbout(w);
     else if (item == HelpItem::Help)
         showHelp(w);
+    else if (item == HelpItem::UserGuide)
+        w.OpenPath(w.platform.program.userGuide()); // "" changes nothing
+
 }
 
 } // namespace glimmet

@@ -1,5 +1,6 @@
 // The Help menu: the About and Help windows, each modeless and open at most
-// once; choosing an open one only brings it to the front.
+// once; choosing an open one only brings it to the front; and the user
+// guide, opened as File > Open opens a chosen file.
 #pragma once
 
 #include "app/MenuItems.h"
@@ -8,11 +9,12 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 class Program;
 
-// Runs the command of Help `item`: About, Help; the separator does nothing.
-void helpMenuCommand(MainWindow &w, HelpItem item);
+// Runs the command of Help `item`: About, Help, User guide (nothing when
+// the program has none); the separator does nothing.
+void helpMenuCommand(MainWindowModel &w, HelpItem item);
 // "Glimmet v" + major + "." + minor + revision, with nothing between minor
 // and revision: 1.4.0 reads "Glimmet v1.40".
 QString aboutVersionLine(const Program &program);

@@ -1,21 +1,20 @@
 #include "tools/EditCommands.h"
 
-#include "app/MainWindow.h"
-#include "app/FileCommands.h"
 #include "app/KeyCodes.h"
+#include "app/MainWindowModel.h"
 #include "tools/FindCommand.h"
 
 namespace glimmet {
 
 namespace {
 
-void copyAsText(MainWindow &w)
+void copyAsText(MainWindowModel &w)
 {
     const QString text = w.tb.selText();
     w.platform.clipboard.setText(text);
 }
 
-void selectAll(MainWindow &w)
+void selectAll(MainWindowModel &w)
 {
     w.tb.setSelStart(0);
     w.tb.setSelLength(w.tb.text().size());
@@ -23,7 +22,7 @@ void selectAll(MainWindow &w)
 
 } // namespace
 
-void editMenuCommand(MainWindow &w, EditItem item)
+void editMenuCommand(MainWindowModel &w, EditItem item)
 {
     switch (item) {
     case EditItem::CopyAsText:
@@ -43,24 +42,24 @@ void editMenuCommand(MainWindow &w, EditItem item)
     }
 }
 
-void textBoxKeyDown(MainWindow &w, int keyCode)
+void textBoxKeyDown(MainWindowModel &w, int keyCode)
 {
     if (keyCode == kKeyEsc)
-        endByUser(w);
+        w.EndByUser();
     else if (keyCode == kKeyF3)
         w.FindNext();
 }
 
-void textBoxMouseUp(MainWindow &w, int button)
+void textBoxMouseUp(MainWindowModel &w, int button)
 {
     if (button == kRightButton)
-        endByUser(w);
+        w.EndByUser();
 }
 
-void windowKeyDown(MainWindow &w, int keyCode)
+void windowKeyDown(MainWindowModel &w, int keyCode)
 {
     if (keyCode == kKeyEsc)
-        endByUser(w);
+        w.EndByUser();
 }
 
 } // namespace glimmet

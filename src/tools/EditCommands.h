@@ -6,18 +6,18 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
 // Runs the command of Edit `item`: Copy as text (tb's selected text, plain,
 // to the clipboard; empty when nothing is selected), Select all, Find (opens
 // the dialog), Find Next; the separator does nothing.
-void editMenuCommand(MainWindow &w, EditItem item);
+void editMenuCommand(MainWindowModel &w, EditItem item);
 // Key down in tb (codes: app/KeyCodes.h): Esc ends the program, F3 runs
 // FindNext, other keys are the box's own.
-void textBoxKeyDown(MainWindow &w, int keyCode);
+void textBoxKeyDown(MainWindowModel &w, int keyCode);
 // Mouse button released over tb: the right button ends the program.
-void textBoxMouseUp(MainWindow &w, int button);
+void textBoxMouseUp(MainWindowModel &w, int button);
 // Key down on the main window itself: Esc ends the program.
-void windowKeyDown(MainWindow &w, int keyCode);
+void windowKeyDown(MainWindowModel &w, int keyCode);
 
 } // namespace glimmet

@@ -1,7 +1,7 @@
 #include "tools/FindCommand.h"
 
 #include "app/KeyCodes.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 #include "tools/ToolWindows.h"
 
 namespace glimmet {
@@ -10,7 +10,7 @@ namespace {
 
 // The find call both searches make; lastfound always holds the next start.
 // A start that is not a number counts as a failed call: p is 0.
-qint64 findCall(MainWindow &w)
+qint64 findCall(MainWindowModel &w)
 {
     bool ok = false;
     const qint64 start = w.vars.lastfound.toLongLong(&ok);
@@ -19,14 +19,14 @@ qint64 findCall(MainWindow &w)
     return w.tb.find(w.vars.lastsearch, start, 0);
 }
 
-void storeNextStart(MainWindow &w, qint64 p)
+void storeNextStart(MainWindowModel &w, qint64 p)
 {
     w.vars.lastfound = QString::number(p + 1);
 }
 
 } // namespace
 
-void openFindDialog(MainWindow &w)
+void openFindDialog(MainWindowModel &w)
 {
     if (!w.findDialog.open) {
         w.findDialog.searchbox.setText(QString());
@@ -35,7 +35,7 @@ void openFindDialog(MainWindow &w)
     w.platform.windows.showFind();
 }
 
-void closeFindDialog(MainWindow &w)
+void closeFindDialog(MainWindowModel &w)
 {
     if (!w.findDialog.open)
         return;
@@ -43,7 +43,7 @@ void closeFindDialog(MainWindow &w)
     w.platform.windows.closeFind();
 }
 
-void findFromTop(MainWindow &w)
+void findFromTop(MainWindowModel &w)
 {
     w.vars.lastsearch = w.findDialog.searchbox.text();
     w.vars.lastfound = QStringLiteral("0");
@@ -51,18 +51,18 @@ void findFromTop(MainWindow &w)
     closeFindDialog(w);
 }
 
-void findNext(MainWindow &w)
+void findNext(MainWindowModel &w)
 {
     storeNextStart(w, findCall(w));
 }
 
-void searchBoxKeyDown(MainWindow &w, int keyCode)
+void searchBoxKeyDown(MainWindowModel &w, int keyCode)
 {
     if (keyCode == kKeyEnter)
         w.findButtonClick();
 }
 
-void findWindowKeyDown(MainWindow &w, int keyCode)
+void findWindowKeyDown(MainWindowModel &w, int keyCode)
 {
     if (keyCode == kKeyEsc)
         closeFindDialog(w);

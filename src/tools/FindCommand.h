@@ -10,20 +10,20 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
 // Opens the dialog with an empty search box, or brings an open one to the
 // front unchanged.
-void openFindDialog(MainWindow &w);
+void openFindDialog(MainWindowModel &w);
 // Closes and discards the dialog; does nothing while it is closed.
-void closeFindDialog(MainWindow &w);
+void closeFindDialog(MainWindowModel &w);
 // Searches for the search box's text from the top, then closes the dialog.
-void findFromTop(MainWindow &w);
+void findFromTop(MainWindowModel &w);
 // Searches for lastsearch again from lastfound.
-void findNext(MainWindow &w);
+void findNext(MainWindowModel &w);
 // Enter (13) in the search box runs Find; other keys are typing.
-void searchBoxKeyDown(MainWindow &w, int keyCode);
+void searchBoxKeyDown(MainWindowModel &w, int keyCode);
 // Esc (27) on the dialog window itself closes it.
-void findWindowKeyDown(MainWindow &w, int keyCode);
+void findWindowKeyDown(MainWindowModel &w, int keyCode);
 
 } // namespace glimmet

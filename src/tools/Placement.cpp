@@ -1,7 +1,7 @@
 #include "tools/Placement.h"
 
-#include "app/FileCommands.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
+#include "app/SaveReport.h"
 
 #include <QLocale>
 
@@ -38,7 +38,7 @@ std::optional<float> placementValue(const QString &text)
 
 // A holder is emptied before its file is loaded: a failed load leaves an
 // empty text, and so nothing to apply.
-void readHolders(MainWindow &w, TextBox &first, const char *firstFile, TextBox &second,
+void readHolders(MainWindowModel &w, TextBox &first, const char *firstFile, TextBox &second,
                  const char *secondFile)
 {
     first.setText(QString());
@@ -58,7 +58,7 @@ void applyHolder(const TextBox &holder, Setter set)
 }
 
 // Both holders take their values' texts, then each is written to its file.
-void writeHolders(MainWindow &w, TextBox &first, float firstValue, const char *firstFile,
+void writeHolders(MainWindowModel &w, TextBox &first, float firstValue, const char *firstFile,
                   TextBox &second, float secondValue, const char *secondFile)
 {
     first.setText(placementText(firstValue));
@@ -99,7 +99,7 @@ QString placementText(float value)
     return QString::fromLatin1(buf, int(r.ptr - buf));
 }
 
-void restorePlacement(MainWindow &w)
+void restorePlacement(MainWindowModel &w)
 {
     QString folder = w.platform.program.folder();
     if (!folder.endsWith(QLatin1Char('/')))
@@ -115,12 +115,12 @@ void restorePlacement(MainWindow &w)
     applyHolder(w.heightsize, [&](float v) { w.window.setHeight(v); });
 }
 
-void saveWindowPosition(MainWindow &w)
+void saveWindowPosition(MainWindowModel &w)
 {
     writeHolders(w, w.leftpos, w.window.left(), "leftpos.cfg", w.toppos, w.window.top(), "toppos.cfg");
 }
 
-void saveWindowSize(MainWindow &w)
+void saveWindowSize(MainWindowModel &w)
 {
     writeHolders(w, w.widthsize, w.window.width(), "widthsize.cfg", w.heightsize, w.window.height(),
                  "heightsize.cfg");

@@ -15,16 +15,16 @@
 
 namespace glimmet {
 
-class MainWindow;
+class MainWindowModel;
 
 // Sets AppPath, then applies each file that holds a number, in the order
 // Left, Top, Width, Height; a missing, empty or non-numeric file, or a value
 // the window refuses, leaves that one value as it was.
-void restorePlacement(MainWindow &w);
+void restorePlacement(MainWindowModel &w);
 // Writes Left and Top (Options > Save window position), creating the folder when needed.
-void saveWindowPosition(MainWindow &w);
+void saveWindowPosition(MainWindowModel &w);
 // Writes Width and Height (Options > Save window size), creating the folder when needed.
-void saveWindowSize(MainWindow &w);
+void saveWindowSize(MainWindowModel &w);
 
 // A placement file's text as a number: surrounding white space is ignored;
 // the C locale's form ("1500.9", "-60", "1e3") is read first, then the

@@ -1,6 +1,6 @@
 #include "tools/ViewOptions.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowModel.h"
 
 #include <cmath>
 
@@ -29,20 +29,20 @@ void applyFontSet(TextBox &tb, const FontSet &set)
     tb.setFontCharset(set.charset);
 }
 
-void showFixedBox(MainWindow &w)
+void showFixedBox(MainWindowModel &w)
 {
     w.tb.setVisible(false);
     w.Label2.setCaption(w.tb.text());
     w.Label2.setVisible(true);
 }
 
-void setWrapMargin(MainWindow &w)
+void setWrapMargin(MainWindowModel &w)
 {
     if (const std::optional<float> margin = wrapMargin(w))
         w.tb.setRightMargin(*margin);
 }
 
-void toggleWrap(MainWindow &w)
+void toggleWrap(MainWindowModel &w)
 {
     MenuItem &item = w.mnuOptions.item(OptionsItem::WrapText);
     if (item.checked()) {
@@ -56,7 +56,7 @@ void toggleWrap(MainWindow &w)
 
 // The picture control takes the text box's size, which the layout keeps at
 // the document area's even while tb is hidden.
-void toggleStretch(MainWindow &w)
+void toggleStretch(MainWindowModel &w)
 {
     MenuItem &item = w.mnuOptions.item(OptionsItem::FitImage);
     const bool stretch = !item.checked();
@@ -68,7 +68,7 @@ void toggleStretch(MainWindow &w)
 
 } // namespace
 
-std::optional<float> wrapMargin(const MainWindow &w)
+std::optional<float> wrapMargin(const MainWindowModel &w)
 {
     // Single precision throughout: the product is rounded to single, and the
     // quotient, formed in double and rounded once to single, is the correctly
@@ -79,7 +79,7 @@ std::optional<float> wrapMargin(const MainWindow &w)
     return float(double(product) / 100.0);
 }
 
-void optionsMenuCommand(MainWindow &w, OptionsItem item)
+void optionsMenuCommand(MainWindowModel &w, OptionsItem item)
 {
     switch (item) {
     case OptionsItem::Binary:
@@ -111,7 +111,7 @@ void optionsMenuCommand(MainWindow &w, OptionsItem item)
     }
 }
 
-void applyStartupTextStyle(MainWindow &w)
+void applyStartupTextStyle(MainWindowModel &w)
 {
     // Start-up order: name, size, character set, bold.
     w.tb.setFontName(QStringLiteral("Fixedsys"));

@@ -52,6 +52,40 @@ QString shownItems(const Menu &menu)
     return shown.join(QLatin1Char(','));
 }
 
+bool ShownView::operator==(const ShownView &o) const
+{
+    return textBox == o.textBox && page == o.page && image == o.image && frame == o.frame &&
+           fileItems == o.fileItems && editMenu == o.editMenu && optionsItems == o.optionsItems;
+}
+
+void PrintTo(const ShownView &view, std::ostream *out)
+{
+    *out << "{tb " << view.textBox << ", Label1 " << view.page << ", Image1 " << view.image << ", Frame1 "
+         << view.frame << ", File " << view.fileItems.toStdString() << ", Edit " << view.editMenu << ", Options "
+         << view.optionsItems.toStdString() << "}";
+}
+
+ShownView shownView(const MainWindow &w)
+{
+    return {w.tb.visible(),         w.Label1.visible(), w.Image1.visible(),      w.Frame1.visible(),
+            shownItems(w.mnuFile), w.mnuEdit.visible(), shownItems(w.mnuOptions)};
+}
+
+// Options: item 3 (Image/Multimedia) stays hidden as designed; Fit image to
+// window (10) is shown only with a picture.
+const ShownView kTextView{true, false, false, false, QStringLiteral("0,1,2,3,4,5,6,7,8,9"),
+                          true, QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15,16")};
+const ShownView kStartupPictureView{false, false, true, true, QStringLiteral("0,1,9"),
+                                    false, QStringLiteral("10,11,12,13,14,15,16")};
+const ShownView kOpenPictureView{false, false, true, true, QStringLiteral("0,1,2,8,9"),
+                                 false, QStringLiteral("10,11,12,13,14,15,16")};
+
+void DocumentTest::fileCommand(FileItem item, const QString &dialogAnswer)
+{
+    v.host.dialogAnswers.push_back(dialogAnswer);
+    w.fileMenuClick(item);
+}
+
 QString ScriptedDialog::next()
 {
     if (answers.empty())
@@ -61,15 +95,17 @@ QString ScriptedDialog::next()
     return a;
 }
 
-QString ScriptedDialog::showOpen(const QString &filter)
+QString ScriptedDialog::showOpen(const QString &filter, const QString &start)
 {
     openFilters.append(filter);
+    starts.append(start);
     return next();
 }
 
-QString ScriptedDialog::showSave(const QString &filter)
+QString ScriptedDialog::showSave(const QString &filter, const QString &start)
 {
     saveFilters.append(filter);
+    starts.append(start);
     return next();
 }
 
@@ -83,7 +119,7 @@ std::unique_ptr<Printer> ScriptedDialog::showPrinter(int flags)
 
 DialogViewer::DialogViewer()
     : host(programDir.folder()),
-      platform{host.platform().messages, dialog,          host.platform().files,  host.platform().pictures,
+      platform{host.platform().messages,  dialog,                  host.platform().pictures,
                host.platform().clipboard, host.platform().program, host.platform().windows,
                host.platform().store},
       w(std::make_unique<MainWindow>(platform))

@@ -1,6 +1,7 @@
-// Helpers for the viewer's document tests: a viewer whose program folder is a
-// scratch folder, a common dialog that records what it was asked, and a tiny
-// picture file.
+// Helpers for the viewer's document tests: their fixture (a viewer whose
+// program folder is a scratch folder, File commands answered in their
+// dialog), the view the window shows, a common dialog that records what it
+// was asked, and a tiny picture file.
 #pragma once
 
 #include "support/Titles.h"
@@ -12,6 +13,7 @@
 
 #include <deque>
 #include <memory>
+#include <ostream>
 
 namespace glimmet::test {
 
@@ -21,6 +23,40 @@ QByteArray tinyBmp();
 // The indices of the menu's shown items, as "0,1,9".
 QString shownItems(const Menu &menu);
 
+// Which controls of the three views are shown, and the menu items that go
+// with them: what a document command leaves on the screen.
+struct ShownView {
+    bool textBox = false; // tb
+    bool page = false;    // Label1
+    bool image = false;   // Image1
+    bool frame = false;   // Frame1
+    QString fileItems;    // as shownItems()
+    bool editMenu = false;
+    QString optionsItems;
+
+    bool operator==(const ShownView &o) const;
+};
+void PrintTo(const ShownView &view, std::ostream *out);
+
+ShownView shownView(const MainWindow &w);
+
+// A text in the text box (startup, Open, New text file).
+extern const ShownView kTextView;
+// A picture named on the command line: File offers New text file and Quit.
+extern const ShownView kStartupPictureView;
+// A picture chosen with Open: File offers Open as well.
+extern const ShownView kOpenPictureView;
+
+// The fixture of the document tests: the viewer of ViewerTest, and the File
+// commands with the path the user picks in their dialog.
+class DocumentTest : public ViewerTest {
+protected:
+    // Queues `dialogAnswer` ("" cancels) for the next file dialog, then
+    // clicks File `item`.
+    void fileCommand(FileItem item, const QString &dialogAnswer);
+    void open(const QString &dialogAnswer) { fileCommand(FileItem::Open, dialogAnswer); }
+};
+
 // A common dialog answering from a queue ("" or an empty queue cancels) that
 // records the filters and printer flags it was shown with. The printer
 // dialog is cancelled when `cancelPrinter` is set.
@@ -29,12 +65,13 @@ public:
     std::deque<QString> answers;
     QStringList openFilters;
     QStringList saveFilters;
+    QStringList starts; // where each file dialog started
     QList<int> printerFlags;
     bool cancelPrinter = false;
     QStringList printed;
 
-    QString showOpen(const QString &filter) override;
-    QString showSave(const QString &filter) override;
+    QString showOpen(const QString &filter, const QString &start) override;
+    QString showSave(const QString &filter, const QString &start) override;
     std::unique_ptr<Printer> showPrinter(int flags) override;
 
 private:

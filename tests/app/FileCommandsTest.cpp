@@ -19,7 +19,7 @@ using glimmet::test::shownItems;
 
 namespace {
 
-class FileCommands : public test::ViewerTest {};
+class FileCommands : public test::DocumentTest {};
 
 // --- New text file ---
 
@@ -31,16 +31,10 @@ TEST_F(FileCommands, NewTextFileOnAPictureBringsBackTheTextView)
     w.fileMenuClick(FileItem::NewTextFile);
 
     EXPECT_FALSE(w.Image1.picture());
-    EXPECT_TRUE(w.tb.visible());
-    EXPECT_FALSE(w.Image1.visible());
-    EXPECT_FALSE(w.Frame1.visible());
+    EXPECT_EQ(test::shownView(w), test::kTextView); // Fit image to window goes
     EXPECT_TRUE(w.tb.text().isEmpty());
     EXPECT_TRUE(w.vars.thefilename.isEmpty());
     EXPECT_EQ(w.window.caption(), kUntitled);
-    EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,3,4,5,6,7,8,9"));
-    EXPECT_TRUE(w.mnuEdit.visible());
-    // Item 3 stays hidden as designed; item 10 goes.
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15"));
 }
 
 TEST_F(FileCommands, NewTextFileLeavesTheGuideStateAlone)
@@ -68,7 +62,7 @@ TEST_F(FileCommands, NewTextFileLeavesTheGuideStateAlone)
     EXPECT_EQ(w.state.nodename, QStringLiteral("Contents"));
     EXPECT_EQ(w.List1.count(), 1);
     EXPECT_EQ(w.List1.position(), 0);
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,14,15"));
+    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,14,15,16"));
     EXPECT_TRUE(w.Label2.visible());
     EXPECT_FALSE(w.Label1.visible());
     EXPECT_FALSE(w.sb.visible());
@@ -85,9 +79,8 @@ TEST_F(FileCommands, NewTextFileSavesAsANewDocument)
     w.fileMenuClick(FileItem::NewTextFile);
     w.tb.setText(QStringLiteral("caf\u00E9\nx\n"));
     const QString target = docs.path(QStringLiteral("new.txt"));
-    v.host.dialogAnswers.push_back(target);
 
-    w.fileMenuClick(FileItem::Save);
+    fileCommand(FileItem::Save, target);
 
     EXPECT_EQ(Scratch::read(target), QByteArray("caf\xC3\xA9\nx\n"));
 }
@@ -99,16 +92,14 @@ TEST_F(FileCommands, SaveOfAnUntitledDocumentAsksOnceThenWritesToTheSamePath)
     v.start(QString());
     w.tb.setText(QStringLiteral("first\n"));
     const QString target = docs.path(QStringLiteral("out.txt"));
-    v.host.dialogAnswers.push_back(target);
 
-    w.fileMenuClick(FileItem::Save);
+    fileCommand(FileItem::Save, target);
     EXPECT_EQ(Scratch::read(target), QByteArray("first\n"));
     EXPECT_EQ(w.vars.thefilename, target);
     EXPECT_EQ(w.window.caption(), docTitle(target));
 
     w.tb.setText(QStringLiteral("second\n"));
-    v.host.dialogAnswers.push_back(docs.path(QStringLiteral("never.txt")));
-    w.fileMenuClick(FileItem::Save);
+    fileCommand(FileItem::Save, docs.path(QStringLiteral("never.txt")));
     EXPECT_EQ(Scratch::read(target), QByteArray("second\n"));
     EXPECT_EQ(v.host.dialogAnswers.size(), 1u); // no dialog the second time
     EXPECT_TRUE(v.host.messages.isEmpty());
@@ -119,8 +110,7 @@ TEST_F(FileCommands, CancelledSaveDialogChangesNothing)
     v.start(QString());
     w.tb.setText(QStringLiteral("text"));
     for (FileItem item : {FileItem::Save, FileItem::SaveAs}) {
-        v.host.dialogAnswers.push_back(QString());
-        w.fileMenuClick(item);
+        fileCommand(item, QString());
         EXPECT_TRUE(w.vars.thefilename.isEmpty());
         EXPECT_EQ(w.window.caption(), kUntitled);
     }
@@ -146,9 +136,8 @@ TEST_F(FileCommands, SaveAsReplacesAFileAndKeepsDocfile)
     const QString path = docs.write(QStringLiteral("doc.txt"), "mine\n");
     const QString other = docs.write(QStringLiteral("other.txt"), "old contents that are longer\n");
     v.start(path);
-    v.host.dialogAnswers.push_back(other);
 
-    w.fileMenuClick(FileItem::SaveAs);
+    fileCommand(FileItem::SaveAs, other);
 
     EXPECT_EQ(Scratch::read(other), QByteArray("mine\n"));
     EXPECT_EQ(w.vars.thefilename, other);
@@ -162,9 +151,8 @@ TEST_F(FileCommands, FailedSaveAsIsReportedAndStillTakesThePath)
     v.start(QString());
     w.tb.typeText(QStringLiteral("text"));
     const QString target = docs.path(QStringLiteral("no/such/folder/out.txt"));
-    v.host.dialogAnswers.push_back(target);
 
-    w.fileMenuClick(FileItem::SaveAs);
+    fileCommand(FileItem::SaveAs, target);
 
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(w.vars.thefilename, target);
@@ -216,9 +204,8 @@ TEST_F(FileCommands, SaveAfterAFailedLoadWritesWhereNothingIsThere)
     const QString path = docs.path(QStringLiteral("new.txt"));
     v.start(path);
     w.tb.setText(QStringLiteral("fresh"));
-    v.host.dialogAnswers.push_back(docs.path(QStringLiteral("never.txt")));
 
-    w.fileMenuClick(FileItem::Save);
+    fileCommand(FileItem::Save, docs.path(QStringLiteral("never.txt")));
 
     EXPECT_EQ(Scratch::read(path), QByteArray("fresh"));
     EXPECT_EQ(v.host.dialogAnswers.size(), 1u);
@@ -236,9 +223,8 @@ TEST_F(FileCommands, SaveKeepsWritingToTheFileItCreatedAfterAFailedLoad)
     w.fileMenuClick(FileItem::Save);
     ASSERT_EQ(Scratch::read(path), QByteArray("first"));
 
-    v.host.dialogAnswers.push_back(docs.path(QStringLiteral("never.txt")));
     w.tb.setText(QStringLiteral("second"));
-    w.fileMenuClick(FileItem::Save);
+    fileCommand(FileItem::Save, docs.path(QStringLiteral("never.txt")));
 
     EXPECT_EQ(Scratch::read(path), QByteArray("second"));
     EXPECT_EQ(v.host.dialogAnswers.size(), 1u); // no dialog
@@ -339,6 +325,68 @@ TEST_F(FileCommands, ShortcutsActOnlyWhileTheirItemIsShown)
 
     EXPECT_TRUE(w.shortcut(QStringLiteral("Ctrl+Q")));
     EXPECT_TRUE(v.host.ended);
+}
+
+// --- Where the file dialogs start ---
+
+// Fault guarded: Open and Save As started in the working folder, with no
+// name in Save As, whatever document was on view.
+TEST(DialogStart, OpenInTheFolderOnViewSaveAsWithItsName)
+{
+    Scratch docs;
+    const QString sub = docs.path(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString text = docs.write(QStringLiteral("sub/notes.txt"), "notes\n");
+    const QString picture = docs.write(QStringLiteral("sub/red.bmp"), test::tinyBmp());
+    const QString guide = docs.write(QStringLiteral("sub/g.guide"), "@node main\nm\n@endnode\n");
+    const QString home = QDir::homePath();
+    const QString here = QDir::currentPath();
+    const struct {
+        const char *name;
+        QString commandLine;
+        QString open;   // where Open starts
+        QString saveAs; // where Save As starts; empty: Save As is hidden
+    } cases[] = {
+        {"untitled_text", QString(), home, home},
+        {"text", text, sub, text},
+        {"relative_text", QStringLiteral("notes.txt"), here, here + QStringLiteral("/notes.txt")},
+        {"picture", picture, sub, QString()},
+        {"guide", guide, sub, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch appDir;
+        test::Viewer v(appDir.folder());
+        v.start(c.commandLine);
+        v.w->fileMenuClick(FileItem::Open); // nothing queued: cancelled
+        if (!c.saveAs.isEmpty())
+            v.w->fileMenuClick(FileItem::SaveAs);
+        QStringList expected{c.open};
+        if (!c.saveAs.isEmpty())
+            expected.append(c.saveAs);
+        EXPECT_EQ(v.host.dialogStarts, expected);
+    }
+}
+
+TEST(DialogStart, FollowsTheDocumentOnView)
+{
+    Scratch docs, other, appDir;
+    const QString text = docs.write(QStringLiteral("a.txt"), "a\n");
+    const QString picture = other.write(QStringLiteral("red.bmp"), test::tinyBmp());
+    test::Viewer v(appDir.folder());
+    v.start(text);
+    // A picture opened over the text: the next Open starts beside it.
+    v.host.dialogAnswers.push_back(picture);
+    v.w->fileMenuClick(FileItem::Open);
+    v.w->fileMenuClick(FileItem::Open);
+    // New text file: untitled, so both start at home.
+    v.w->fileMenuClick(FileItem::NewTextFile);
+    v.w->fileMenuClick(FileItem::Open);
+    // Save with no name runs Save As, which starts at home too.
+    v.w->fileMenuClick(FileItem::Save);
+    EXPECT_EQ(v.host.dialogStarts,
+              QStringList({QDir::cleanPath(docs.folder()), QDir::cleanPath(other.folder()), QDir::homePath(),
+                           QDir::homePath()}));
 }
 
 } // namespace

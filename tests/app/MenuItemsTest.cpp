@@ -45,9 +45,11 @@ TEST(MenuItems, EachNameIsTheItemAtItsPlace)
           {int(OptionsItem::WrapText), "Wrap Text"}, {int(OptionsItem::FitImage), "Fit image to window"},
           {int(OptionsItem::Separator3), "-"}, {int(OptionsItem::Configure), "Configure"},
           {int(OptionsItem::Separator4), "-"}, {int(OptionsItem::SaveWindowPosition), "Save window position"},
-          {int(OptionsItem::SaveWindowSize), "Save window size"}}},
+          {int(OptionsItem::SaveWindowSize), "Save window size"},
+          {int(OptionsItem::StyledPages), "Styled guide pages"}}},
         {"help", makeHelpMenu(), kHelpItems,
-         {{int(HelpItem::About), "&About"}, {int(HelpItem::Separator1), "-"}, {int(HelpItem::Help), "Help"}}},
+         {{int(HelpItem::About), "&About"}, {int(HelpItem::Separator1), "-"}, {int(HelpItem::Help), "Help"},
+          {int(HelpItem::UserGuide), "User guide"}}},
     };
     for (const MenuCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,7 +2,11 @@
 #include "AppTestSupport.h"
 #include "page/History.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace glimmet;
 using glimmet::test::Scratch;
@@ -12,14 +16,7 @@ using glimmet::test::shownItems;
 
 namespace {
 
-class OpenCommand : public test::ViewerTest {
-protected:
-    void open(const QString &answer)
-    {
-        v.host.dialogAnswers.push_back(answer);
-        w.fileMenuClick(FileItem::Open);
-    }
-};
+class OpenCommand : public test::DocumentTest {};
 
 TEST_F(OpenCommand, ShowsTheFourFiltersInTheirOrder)
 {
@@ -62,18 +59,12 @@ TEST_F(OpenCommand, TextAfterAPictureClearsThePictureAndBringsBackTheTextView)
     open(text);
 
     EXPECT_FALSE(w.Image1.picture());
-    EXPECT_FALSE(w.Image1.visible());
-    EXPECT_FALSE(w.Frame1.visible());
-    EXPECT_TRUE(w.tb.visible());
-    EXPECT_FALSE(w.Label1.visible());
+    EXPECT_EQ(test::shownView(w), test::kTextView);
     EXPECT_FALSE(w.CmdBtn[4].visible());
     EXPECT_EQ(w.tb.text(), QStringLiteral("notes\n"));
     EXPECT_EQ(w.vars.thefilename, text);
     EXPECT_EQ(w.window.caption(), docTitle(text));
     EXPECT_EQ(w.state.docfile, picture); // docfile is not the Open command's
-    EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,3,4,5,6,7,8,9"));
-    EXPECT_TRUE(w.mnuEdit.visible());
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15"));
 }
 
 TEST_F(OpenCommand, PictureWhileATextIsShownKeepsTitleAndFileName)
@@ -87,17 +78,12 @@ TEST_F(OpenCommand, PictureWhileATextIsShownKeepsTitleAndFileName)
 
     ASSERT_TRUE(w.Image1.picture());
     EXPECT_EQ(w.Image1.picture()->path(), picture);
-    EXPECT_FALSE(w.tb.visible());
-    EXPECT_TRUE(w.Image1.visible());
-    EXPECT_TRUE(w.Frame1.visible());
     EXPECT_EQ(w.window.caption(), docTitle(text));
     EXPECT_EQ(w.vars.thefilename, text);
     EXPECT_EQ(w.state.docfile, text);
     EXPECT_TRUE(w.CmdBtn[4].visible()); // link buttons are left alone
     // Open stays offered; Save, Save As and Print go, and the Edit menu.
-    EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,8,9"));
-    EXPECT_FALSE(w.mnuEdit.visible());
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("10,11,12,13,14,15"));
+    EXPECT_EQ(test::shownView(w), test::kOpenPictureView);
 }
 
 TEST_F(OpenCommand, PictureThatDoesNotDecodeKeepsThePreviousPicture)
@@ -249,13 +235,64 @@ TEST(OpenDroppedFile, ShowsThePathExactlyAsOpenWithoutTheDialog)
         EXPECT_EQ(b.state.guidefile, a.state.guidefile);
         EXPECT_EQ(b.List1.entries(), a.List1.entries());
         EXPECT_EQ(b.tb.text(), a.tb.text());
-        EXPECT_EQ(b.tb.visible(), a.tb.visible());
         EXPECT_EQ(b.Image1.picture() != nullptr, a.Image1.picture() != nullptr);
         EXPECT_EQ(b.Label1.caption(), a.Label1.caption());
-        EXPECT_EQ(shownItems(b.mnuFile), shownItems(a.mnuFile));
-        EXPECT_EQ(shownItems(b.mnuOptions), shownItems(a.mnuOptions));
-        EXPECT_EQ(b.mnuEdit.visible(), a.mnuEdit.visible());
+        EXPECT_EQ(test::shownView(b), test::shownView(a));
     }
+}
+
+// Fault guarded: a text over 1 GiB came up as an empty page titled with its
+// name, with no word of why. It is refused as an unreadable file is, and
+// said to be too large.
+TEST(TooLargeText, IsRefusedWithAMessageWhereverItIsOpened)
+{
+    Scratch docs;
+    const QString large = docs.write(QStringLiteral("large.txt"), "x");
+    ASSERT_TRUE(QFile::resize(large, qint64(1) << 30 | 1)); // sparse: no disk used
+    const QString largeGuide = docs.write(QStringLiteral("large.guide"), "@node main\n");
+    ASSERT_TRUE(QFile::resize(largeGuide, qint64(1) << 30 | 1));
+    const QString before = docs.write(QStringLiteral("before.txt"), "before\n");
+    const struct {
+        const char *name;
+        QString path;
+        std::function<void(test::Viewer &, const QString &)> open;
+        QString text;        // tb afterwards: what it held before
+    } cases[] = {
+        {"startup", large, [](test::Viewer &v, const QString &p) { v.start(p); }, QString()},
+        {"open",
+         large,
+         [&](test::Viewer &v, const QString &p) {
+             v.start(before);
+             v.host.dialogAnswers.push_back(p);
+             v.w->fileMenuClick(FileItem::Open);
+         },
+         QStringLiteral("before\n")},
+        {"drop",
+         large,
+         [&](test::Viewer &v, const QString &p) {
+             v.start(before);
+             v.w->fileDropped(p);
+         },
+         QStringLiteral("before\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch appDir;
+        test::Viewer v(appDir.folder());
+        c.open(v, c.path);
+        EXPECT_EQ(v.host.messages, QStringList{QStringLiteral("The file is too large to open: ") + c.path});
+        EXPECT_EQ(v.w->tb.text(), c.text);
+        EXPECT_TRUE(v.w->tb.lastLoadFailed());
+        EXPECT_EQ(v.w->vars.thefilename, c.path);
+        EXPECT_EQ(v.w->window.caption(), docTitle(c.path));
+    }
+    // A guide's text is read the same way before its nodes are looked up.
+    Scratch appDir;
+    test::Viewer v(appDir.folder());
+    v.start(before);
+    v.w->fileDropped(largeGuide);
+    ASSERT_FALSE(v.host.messages.isEmpty());
+    EXPECT_EQ(v.host.messages.first(), QStringLiteral("The file is too large to open: ") + largeGuide);
 }
 
 } // namespace

@@ -28,9 +28,9 @@ QString failed(const QString &path)
 // and kDoc.
 struct StoreViewer {
     StoreViewer()
-        : platform{host.platform().messages, host.platform().dialog,  host.platform().files,
-                   host.platform().pictures, host.platform().clipboard, host.platform().program,
-                   host.platform().windows,  store},
+        : platform{host.platform().messages,  host.platform().dialog,  host.platform().pictures,
+                   host.platform().clipboard, host.platform().program, host.platform().windows,
+                   store},
           w(std::make_unique<MainWindow>(platform))
     {
         store.addFolder(QStringLiteral("/docs"));
@@ -295,5 +295,136 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"yes_then_failed_save_goes_back", true, kDoc, Answer::Yes,
                 [](StoreViewer &v) { v.store.fault = Fault::NoSpace; }, false, {kQuestion, failed(kDoc)}, "old\n"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// --- The question before a text is replaced ---
+
+const QString kReplaceQuestion = QStringLiteral("The text has changed. Save it before it is replaced?");
+const QString kOther = QStringLiteral("/docs/other.txt");
+const QByteArray kGuideBytes("@database x\n@node main\nguide\n@endnode\n");
+
+// A guide on disk, since guides are read through the file system, not the
+// store; the store holds the same bytes under the same path.
+const QString &guidePath()
+{
+    static const test::Scratch folder;
+    static const QString path = folder.write(QStringLiteral("other.guide"), kGuideBytes);
+    return path;
+}
+
+// Every way another document replaces the text; each queues what it needs.
+const std::pair<const char *, std::function<void(StoreViewer &)>> kReplacers[] = {
+    {"new_text_file", [](StoreViewer &v) { v.w->fileMenuClick(FileItem::NewTextFile); }},
+    {"open_text",
+     [](StoreViewer &v) {
+         v.host.dialogAnswers.push_front(kOther);
+         v.w->fileMenuClick(FileItem::Open);
+     }},
+    {"open_guide",
+     [](StoreViewer &v) {
+         v.host.dialogAnswers.push_front(guidePath());
+         v.w->fileMenuClick(FileItem::Open);
+     }},
+    {"drop_text", [](StoreViewer &v) { v.w->fileDropped(kOther); }},
+    {"drop_guide", [](StoreViewer &v) { v.w->fileDropped(guidePath()); }},
+};
+
+struct ReplaceCase {
+    const char *name;
+    bool typed;                 // an unsaved change
+    QString document;           // the command line
+    std::optional<Answer> answer;
+    std::function<void(StoreViewer &)> setUp;
+    bool replaced;              // the other document took the text's place
+    QStringList messages;
+    QByteArray docBytes;        // kDoc afterwards
+};
+
+void PrintTo(const ReplaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReplaceQuestion : public ::testing::TestWithParam<ReplaceCase> {};
+
+// Fault guarded: typed text was thrown away without a word when New text
+// file, Open or a dropped file put another document in its place.
+TEST_P(ReplaceQuestion, EveryWayOfReplacingAsksFirstWithAnUnsavedChange)
+{
+    const ReplaceCase &c = GetParam();
+    for (const auto &[replacer, replace] : kReplacers) {
+        SCOPED_TRACE(replacer);
+        StoreViewer v;
+        v.store.addFile(kOther, "other\n");
+        v.store.addFile(guidePath(), kGuideBytes);
+        v.start(c.document);
+        const QString title = v.w->window.caption();
+        if (c.typed)
+            v.w->tb.typeText(QStringLiteral("new "));
+        const QString typedText = v.w->tb.text();
+        if (c.answer)
+            v.host.questionAnswers.push_back(*c.answer);
+        if (c.setUp)
+            c.setUp(v);
+
+        replace(v);
+
+        EXPECT_EQ(v.host.messages, c.messages);
+        EXPECT_EQ(v.store.bytes(kDoc), c.docBytes);
+        EXPECT_TRUE(v.host.dialogAnswers.empty()); // every queued dialog was asked
+        EXPECT_FALSE(v.w->ended());
+        if (c.replaced) {
+            EXPECT_NE(v.w->tb.text(), typedText);
+            EXPECT_FALSE(v.w->tb.hasUserChange());
+        } else {
+            EXPECT_EQ(v.w->tb.text(), typedText);
+            EXPECT_TRUE(v.w->tb.hasUserChange());
+            EXPECT_EQ(v.w->window.caption(), title);
+            EXPECT_EQ(v.w->vars.thefilename, c.document.isEmpty() ? QString() : c.document);
+            EXPECT_TRUE(v.w->tb.visible());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplaceQuestion,
+    ::testing::Values(
+        ReplaceCase{"no_change_replaces_at_once", false, kDoc, Answer::Cancel, {}, true, {}, "old\n"},
+        ReplaceCase{"no_replaces_unsaved", true, kDoc, Answer::No, {}, true, {kReplaceQuestion}, "old\n"},
+        ReplaceCase{"nothing_queued_is_no", true, kDoc, std::nullopt, {}, true, {kReplaceQuestion}, "old\n"},
+        ReplaceCase{"cancel_changes_nothing", true, kDoc, Answer::Cancel, {}, false, {kReplaceQuestion}, "old\n"},
+        ReplaceCase{"yes_saves_then_replaces", true, kDoc, Answer::Yes, {}, true, {kReplaceQuestion}, "new old\n"},
+        ReplaceCase{"yes_on_untitled_asks_for_a_path", true, QString(), Answer::Yes,
+                    [](StoreViewer &v) { v.host.dialogAnswers.push_back(kDoc); }, true, {kReplaceQuestion}, "new "},
+        ReplaceCase{"yes_then_cancelled_dialog_changes_nothing", true, QString(), Answer::Yes,
+                    [](StoreViewer &v) { v.host.dialogAnswers.push_back(QString()); }, false, {kReplaceQuestion},
+                    "old\n"},
+        ReplaceCase{"yes_then_failed_save_changes_nothing", true, kDoc, Answer::Yes,
+                    [](StoreViewer &v) { v.store.fault = Fault::NoSpace; }, false, {kReplaceQuestion, failed(kDoc)},
+                    "old\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A picture takes the view but not the text: the typed change stays for
+// later, and nothing is asked.
+TEST(ReplaceQuestionPicture, OpeningAPictureAsksNothingAndKeepsTheText)
+{
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "drop" : "open");
+        StoreViewer v;
+        v.start(kDoc);
+        v.w->tb.typeText(QStringLiteral("new "));
+        v.host.questionAnswers.push_back(Answer::Cancel);
+        if (dropped) {
+            v.w->fileDropped(QStringLiteral("/docs/red.bmp"));
+        } else {
+            v.host.dialogAnswers.push_back(QStringLiteral("/docs/red.bmp"));
+            v.w->fileMenuClick(FileItem::Open);
+        }
+        EXPECT_TRUE(v.host.messages.isEmpty());
+        EXPECT_FALSE(v.w->tb.visible());
+        EXPECT_EQ(v.w->tb.text(), QStringLiteral("new old\n"));
+        EXPECT_TRUE(v.w->tb.hasUserChange());
+        EXPECT_EQ(v.host.questionAnswers.size(), 1u); // still queued
+    }
+}
 
 } // namespace

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The load handler ---
 
-class Startup : public test::ViewerTest {};
+class Startup : public test::DocumentTest {};
 
 TEST_F(Startup, TextFileBetweenQuotesWithTrailingBlank)
 {
@@ -97,16 +97,9 @@ TEST_F(Startup, TextFileBetweenQuotesWithTrailingBlank)
     EXPECT_EQ(w.vars.thefilename, path);
     EXPECT_EQ(w.window.caption(), docTitle(path));
     EXPECT_EQ(w.tb.text(), QStringLiteral("one\ntwo\n"));
-    EXPECT_TRUE(w.tb.visible());
-    EXPECT_FALSE(w.Label1.visible());
-    EXPECT_FALSE(w.Image1.visible());
-    EXPECT_FALSE(w.Frame1.visible());
     EXPECT_TRUE(w.state.guidefile.isEmpty());
     EXPECT_EQ(w.List1.count(), 0);
-    // Menus as designed.
-    EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,2,3,4,5,6,7,8,9"));
-    EXPECT_TRUE(w.mnuEdit.visible());
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15"));
+    EXPECT_EQ(test::shownView(w), test::kTextView); // the menus as designed
 }
 
 TEST_F(Startup, PreparesThePageAndTheState)
@@ -175,17 +168,10 @@ TEST_F(Startup, PictureGetsThePictureViewAndItsMenus)
 
     ASSERT_TRUE(w.Image1.picture());
     EXPECT_EQ(w.Image1.picture()->path(), path);
-    EXPECT_FALSE(w.tb.visible());
-    EXPECT_TRUE(w.Image1.visible());
-    EXPECT_TRUE(w.Frame1.visible());
-    EXPECT_FALSE(w.Label1.visible());
     EXPECT_EQ(w.window.caption(), docTitle(path));
     EXPECT_EQ(w.vars.thefilename, path);
     EXPECT_EQ(w.state.docfile, path);
-    // Only "New text file", its separator and "Quit".
-    EXPECT_EQ(shownItems(w.mnuFile), QStringLiteral("0,1,9"));
-    EXPECT_FALSE(w.mnuEdit.visible());
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("10,11,12,13,14,15"));
+    EXPECT_EQ(test::shownView(w), test::kStartupPictureView);
 }
 
 TEST_F(Startup, CursorFileIsAPictureAtStartup)

@@ -6,18 +6,21 @@ the Debian package.
 
 CHECK is one of:
   install        `cmake --install` into a scratch prefix puts exactly the
-                 install set there;
+                 install set there, the copyright file in Debian's
+                 machine-readable format with the licence of LICENSE;
   validate       desktop-file-validate, `appstreamcli validate --no-net`,
                  the desktop entry's MIME types, the MIME package compiled
                  by update-mime-database and used by GIO to detect guides,
                  and the man page read by man with warnings on;
   package        `cpack -G DEB` makes glimmet_<version>_<arch>.deb in the
                  package folder (the other package checks use it);
-  package_files  the package holds the install set under /usr, and its
+  package_files  the package holds the install set under /usr (the
+                 copyright file in /usr/share/doc/glimmet among it), and its
                  library dependencies were found;
   package_run    the package extracted with dpkg-deb -x into a scratch
-                 folder: its program, started under Xvfb on its user guide,
-                 shows the guide's main page.
+                 folder: its copyright file is as for install, and its
+                 program, started under Xvfb on its user guide, shows the
+                 guide's main page.
 
 Exit status 0 when the check passes; on failure the reason is printed and
 the status is 1. Everything is written to scratch folders, and the package
@@ -50,7 +53,8 @@ INSTALL_SET = sorted(
      "share/mime/packages/glimmet.xml",
      "share/icons/hicolor/scalable/apps/glimmet.svg",
      "share/man/man1/glimmet.1.gz",
-     "share/doc/glimmet/glimmet.guide"]
+     "share/doc/glimmet/glimmet.guide",
+     "share/doc/glimmet/copyright"]
     + ["share/icons/hicolor/%dx%d/apps/glimmet.png" % (s, s) for s in ICON_SIZES])
 
 GUIDE_TITLE = "%s - [%s] - Created by: Tarquel - [ Glimmet user guide ]"
@@ -113,12 +117,60 @@ def check_install_set(root, what):
         check(os.access(os.path.join(root, program), os.X_OK), "%s is not executable" % program)
 
 
+COPYRIGHT_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+
+
+def copyright_paragraphs(text):
+    """The paragraphs of a machine-readable copyright file, each as
+    {field: value}; a continuation line's leading blank is dropped and its
+    lone "." stands for an empty line."""
+    paragraphs = []
+    for block in re.split(r"\n\s*\n", text.strip("\n")):
+        fields, name = {}, None
+        for line in block.split("\n"):
+            if line[:1] in (" ", "\t"):
+                check(name, "a continuation line with no field: %r" % line)
+                more = line[1:]
+                fields[name] += "\n" + ("" if more == "." else more)
+            else:
+                check(":" in line, "not a field: %r" % line)
+                name, value = line.split(":", 1)
+                fields[name] = value.strip()
+        paragraphs.append(fields)
+    return paragraphs
+
+
+def check_copyright(path, source):
+    """Debian's copyright file: the machine-readable format, every file
+    under the licence of LICENSE, and that licence's text in full."""
+    check(os.path.isfile(path), "there is no %s" % path)
+    with open(path, encoding="utf-8") as f:
+        paragraphs = copyright_paragraphs(f.read())
+    header = paragraphs[0]
+    check(header.get("Format") == COPYRIGHT_FORMAT, "the copyright file's Format is %r" % header.get("Format"))
+    check(header.get("Upstream-Name") == "Glimmet", "Upstream-Name is %r" % header.get("Upstream-Name"))
+    files = [p for p in paragraphs[1:] if p.get("Files") == "*"]
+    check(len(files) == 1, "the copyright file has %d paragraphs for Files: *" % len(files))
+    license_field = files[0].get("License", "")
+    short_name, _, text = license_field.partition("\n")
+    # MIT, under the short name Debian gives that licence.
+    check(short_name == "Expat", "the licence is named %r" % short_name)
+    with open(os.path.join(source, "LICENSE"), encoding="utf-8") as f:
+        license_file = f.read()
+    check("Glimmet developers" in files[0].get("Copyright", ""),
+          "the copyright holders are %r" % files[0].get("Copyright"))
+    check(files[0]["Copyright"] in license_file, "LICENSE lacks the copyright %r" % files[0]["Copyright"])
+    body = license_file[license_file.index("Permission is hereby granted"):].strip()
+    check(text.strip() == body, "the copyright file's licence text is not LICENSE's")
+
+
 # --- The checks -------------------------------------------------------------
 
 def check_install(args, scratch):
     prefix = os.path.join(scratch, "prefix")
     run_ok(["cmake", "--install", args.build, "--prefix", prefix])
     check_install_set(prefix, "cmake --install")
+    check_copyright(os.path.join(prefix, "share/doc/glimmet/copyright"), args.source)
     print("\n".join(files_under(prefix)))
 
 
@@ -276,6 +328,7 @@ def check_package_run(args, scratch):
     root = os.path.join(scratch, "root")
     run_ok(["dpkg-deb", "-x", deb, root])
     check_install_set(os.path.join(root, "usr"), "the extracted package")
+    check_copyright(os.path.join(root, "usr", "share", "doc", "glimmet", "copyright"), args.source)
     guide = os.path.join(root, "usr", "share", "doc", "glimmet", "glimmet.guide")
     e2e.TITLE_PREFIX = "Glimmet v%s.%s" % tuple(project_version(args.build).split(".")[:2])
     with e2e.VirtualDisplay() as display:

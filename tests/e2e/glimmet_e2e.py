@@ -10,7 +10,8 @@ window geometry, a screenshot (ImageMagick) or the clipboard (xclip).
     glimmet_e2e.py --program PATH --version X.Y.Z [--drag-source PATH] [--artifacts DIR] CHECK
 
 CHECK is one of: text, guide, find_copy, placement, placement_fit,
-placement_framed, drop, option_word_file, cross_file, command_line, editing. The drop check drags from
+placement_framed, drop, option_word_file, cross_file, command_line, editing,
+styled. The drop check drags from
 glimmet_drag_source (built beside the tests), a stand-in for a file manager
 that xdotool's mouse drives, since xdotool cannot drag by itself. Exit status
 0 when the check passes; on failure the reason is printed and the status is 1.
@@ -332,6 +333,50 @@ def check_guide(display, program, scratch, artifacts):
         viewer.stop()
 
 
+STYLED_HOME = (
+    "@database home\n"
+    "@node Main \"Styled home\"\n"
+    "@{\"Into the other guide, please\" link \"other.gde/Deep\"}\n"
+    "@{b}Bold words@{ub} after it.\n"
+    "@endnode\n"
+)
+STYLED_OTHER = (
+    "@database other\n"
+    "@node Main \"Other main\"\nthe other main node\n@endnode\n"
+    "@node Deep \"Deep in the other guide\"\nDeep down.\n@endnode\n"
+)
+
+
+def check_styled(display, program, scratch, artifacts):
+    """Styled pages on: a click on a link into another guide, then Retrace."""
+    home = os.path.join(scratch, "home.guide")
+    other = os.path.join(scratch, "other.gde")  # a guide by its content only
+    for path, text in ((home, STYLED_HOME), (other, STYLED_OTHER)):
+        with open(path, "w") as f:
+            f.write(text)
+    # The program's folder is the scratch folder: its setting lives there.
+    with open(os.path.join(scratch, "styledpages.cfg"), "w") as f:
+        f.write("1")
+    viewer = Viewer(display, program, scratch).start(home)
+    try:
+        title = "%s - [%s] - Created by: Tarquel - [ %s ]"
+        viewer.wait_title(title % (TITLE_PREFIX, home, "Styled home"))
+        time.sleep(0.5)
+        display.screenshot(os.path.join(artifacts, "e2e_styled.png"))
+        x, y, width, height = viewer.geometry()
+        top = y + height - DESIGN_INNER_HEIGHT
+        # The link is the first paragraph's start, just below the bar.
+        nav = 485 // TWIPS_PER_PIXEL
+        viewer.click(x + 60, top + nav + 10)
+        viewer.wait_title(title % (TITLE_PREFIX, other, "Deep in the other guide"))
+        # Retrace: the fourth button of the bar, at 3 x 990 twips.
+        viewer.click(x + int((3 * 990 + 975 / 2) / TWIPS_PER_PIXEL),
+                     top + int((75 + 285 / 2) / TWIPS_PER_PIXEL))
+        viewer.wait_title(title % (TITLE_PREFIX, home, "Styled home"))
+    finally:
+        viewer.stop()
+
+
 def check_find_copy(display, program, scratch, artifacts):
     """Find from the dialog, F3, Copy as text read by another program, Esc."""
     doc = os.path.join(scratch, "find.txt")
@@ -494,8 +539,9 @@ def check_placement(display, program, scratch, artifacts):
         display.xdotool("windowsize", first.window, str(wanted[2]), str(wanted[3]))
         wait_until("the window at %r" % (wanted,), lambda: first.geometry() == wanted)
         time.sleep(0.3)
-        choose_options_item_from_end(first, 2)  # "Save window position"
-        choose_options_item_from_end(first, 1)  # "Save window size"
+        # The last item is "Styled guide pages".
+        choose_options_item_from_end(first, 3)  # "Save window position"
+        choose_options_item_from_end(first, 2)  # "Save window size"
 
         def stored():
             values = []
@@ -767,6 +813,7 @@ CHECKS = {
     "placement_framed": check_placement_framed,
     "drop": check_drop,
     "editing": check_editing,
+    "styled": check_styled,
 }
 
 

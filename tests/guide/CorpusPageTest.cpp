@@ -3,8 +3,8 @@
 // page its links lead to must be whole (lines, buttons, slots, label height
 // and scroll range agree with one another), and every message one of the
 // viewer's three.
-#include "guide/GuideViewer.h"
 #include "support/Corpus.h"
+#include "support/Viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,14 @@ void expectWholePage(const MainWindow &w, const QString &where)
     }
 }
 
+// The messages shown since the last call.
+QStringList takeMessages(Viewer &v)
+{
+    QStringList out = v.host.messages;
+    v.host.messages.clear();
+    return out;
+}
+
 bool isViewerMessage(const QString &m)
 {
     return m == QLatin1String("Link does not exist!") || m == QLatin1String("Unable to find main node in Guidefile!")
@@ -50,10 +58,11 @@ TEST(Corpus, EveryFirstPageAndTheLinksItHoldsRenderWhole)
 {
     GLIMMET_SKIP_WITHOUT_CORPUS();
     for (const QString &path : corpusGuides()) {
-        GuideViewer g;
-        g.v.start(path);
-        MainWindow &w = g.w();
-        for (const QString &m : g.takeMessages())
+        Scratch appDir;
+        Viewer v(appDir.folder());
+        v.start(path);
+        MainWindow &w = *v.w;
+        for (const QString &m : takeMessages(v))
             EXPECT_TRUE(isViewerMessage(m)) << m.toStdString();
         if (w.state.guidefile.isEmpty())
             continue; // gave up: no main node
@@ -61,7 +70,7 @@ TEST(Corpus, EveryFirstPageAndTheLinksItHoldsRenderWhole)
         const int links = std::min<int>(w.state.linkcount, kLinkButtons);
         for (int k = 0; k < links; ++k) {
             w.linkButtonClick(k);
-            for (const QString &m : g.takeMessages())
+            for (const QString &m : takeMessages(v))
                 EXPECT_TRUE(isViewerMessage(m)) << m.toStdString();
             if (w.state.guidefile.isEmpty())
                 break; // gave up: the window shows a text document now

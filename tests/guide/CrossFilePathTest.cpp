@@ -2,7 +2,8 @@
 // it: another letter case, "/" for the parent folder, volume and assign
 // names, Latin-1 file names. Each case follows a reference to another file,
 // as a link click does (ReadSelLink), from a guide five folders deep in a
-// small tree made on disk at test time.
+// small tree: in the in-memory store, and on disk for the names that only
+// the real file system holds as Latin-1 bytes.
 #include "guide/GuideViewer.h"
 #include "support/Titles.h"
 #include "page/History.h"
@@ -19,9 +20,10 @@
 namespace glimmet::test {
 namespace {
 
-// The tree, relative to its root; names are raw bytes (\xFC and \xE4 are
-// Latin-1). Every file holds one line naming itself. The guide lies in
-// A/B/C/D/E, so D is one level above it and the root five.
+// The trees, relative to their root; names are UTF-8 in memory and raw bytes
+// on disk (\xFC and \xE4 are Latin-1). Every file holds one line naming
+// itself. The guide lies in A/B/C/D/E, so D is one level above it and the
+// root five.
 const char *const kTreeFiles[] = {
     "far.guide",
     "A/four.guide",
@@ -35,10 +37,18 @@ const char *const kTreeFiles[] = {
     "A/B/C/D/E/Twin.GUIDE",
     "A/B/C/D/E/\xC3\xBC" "ber.guide",
     "A/B/C/D/E/os-2.0_help.guide",
+};
+const char *const kLatin1TreeFiles[] = {
     "A/B/C/D/E/f\xFCr.guide",
     "A/B/C/D/E/Bilder-\xE4/Karte.guide",
 };
 const char kGuideFolder[] = "A/B/C/D/E/";
+const char kGuide[] = "@NODE Main \"Start\"\nThe start page\n@ENDNODE\n";
+
+QByteArray namingItself(const char *name)
+{
+    return "This is " + NativePath::decode(name).toUtf8() + "\n";
+}
 
 // Writes `bytes` at the raw path `native`, making its folders.
 void putFile(const QByteArray &native, const QByteArray &bytes)
@@ -56,32 +66,13 @@ void removeTree(const QByteArray &native)
     ::nftw(native.constData(), remove, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-class LinkTree : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        root = g.scratch.folder() + QStringLiteral("/root/");
-        for (const char *name : kTreeFiles)
-            putFile(root.toUtf8() + name, "This is " + NativePath::decode(name).toUtf8() + "\n");
-        const QString guide = root + QLatin1String(kGuideFolder) + QStringLiteral("main.guide");
-        putFile(guide.toUtf8(), "@NODE Main \"Start\"\nThe start page\n@ENDNODE\n");
-        g.v.start(guide);
-        g.takeMessages();
-    }
-    void TearDown() override { removeTree(root.toUtf8()); }
-
-    // Follows the reference to `name`'s node Main, as a link click does.
-    void follow(const QString &name)
-    {
-        MainWindow &w = g.w();
-        w.List1.append(QStringLiteral("@NODE \"") + name + QStringLiteral("/Main\""));
-        w.List1.setPosition(w.List1.count() - 1);
-        w.ReadSelLink();
-    }
-
-    GuideViewer g;
-    QString root;
-};
+// Follows the reference to `name`'s node Main, as a link click does.
+void follow(MainWindow &w, const QString &name)
+{
+    w.List1.append(QStringLiteral("@NODE \"") + name + QStringLiteral("/Main\""));
+    w.List1.setPosition(w.List1.count() - 1);
+    w.ReadSelLink();
+}
 
 struct LinkCase {
     const char *link;  // the file name the link gives (UTF-8)
@@ -93,29 +84,46 @@ void PrintTo(const LinkCase &c, std::ostream *os)
     *os << c.link;
 }
 
-class FindsTheNamedFile : public LinkTree, public ::testing::WithParamInterface<LinkCase> {};
-
-TEST_P(FindsTheNamedFile, ShowsItOrSaysItDoesNotExist)
+// Follows the case's link from the guide under `root` (ending in "/") and
+// checks the file shown, or the message when none is found.
+void expectFollowed(MainWindow &w, QStringList &messages, const QString &root, const LinkCase &c)
 {
-    const LinkCase &c = GetParam();
+    messages.clear();
     const QString link = QString::fromUtf8(c.link);
     const QString asBuilt = root + QLatin1String(kGuideFolder) + link;
-    follow(link);
-    MainWindow &w = g.w();
+    follow(w, link);
     const QString docfile = c.found ? root + QString::fromUtf8(c.found) : asBuilt;
     EXPECT_EQ(w.state.docfile, docfile);
     EXPECT_EQ(w.state.nodename, link);
-    EXPECT_EQ(w.window.caption(),
-              guidePageTitle(docfile, link));
+    EXPECT_EQ(w.window.caption(), guidePageTitle(docfile, link));
     if (c.found) {
-        EXPECT_TRUE(g.takeMessages().isEmpty());
+        EXPECT_TRUE(messages.isEmpty());
         // The file read is the one its line names, whatever its bytes.
-        const QString onDisk = QString::fromUtf8(c.found).replace(QStringLiteral("//"), QStringLiteral("/"));
-        EXPECT_EQ(w.Label1.caption(), QStringLiteral("This is %1\n").arg(onDisk));
+        const QString named = QString::fromUtf8(c.found).replace(QStringLiteral("//"), QStringLiteral("/"));
+        EXPECT_EQ(w.Label1.caption(), QStringLiteral("This is %1\n").arg(named));
     } else {
-        EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("File does not exist: ") + asBuilt});
+        EXPECT_EQ(messages, QStringList{QStringLiteral("File does not exist: ") + asBuilt});
         EXPECT_EQ(w.Label1.caption(), QStringLiteral("The start page\n"));
     }
+}
+
+// The tree in the in-memory store, under the guides' folder.
+class FindsTheNamedFile : public ::testing::TestWithParam<LinkCase> {
+protected:
+    void SetUp() override
+    {
+        for (const char *name : kTreeFiles)
+            g.write(QString::fromUtf8(name), QString::fromUtf8(namingItself(name)));
+        g.start(g.write(QLatin1String(kGuideFolder) + QStringLiteral("main.guide"), QLatin1String(kGuide)));
+    }
+
+    GuideViewer g;
+    const QString root = GuideViewer::folder() + QLatin1Char('/');
+};
+
+TEST_P(FindsTheNamedFile, ShowsItOrSaysItDoesNotExist)
+{
+    expectFollowed(g.w(), g.host.messages, root, GetParam());
 }
 
 // Letter case: folder by folder, the exact name where there is one, else the
@@ -152,55 +160,83 @@ INSTANTIATE_TEST_SUITE_P(VolumeName, FindsTheNamedFile, ::testing::Values(
     LinkCase{"shared:other.guide", nullptr},
     LinkCase{"Pics/Work:Photo.guide", nullptr}));
 
+// The tree on disk: names the system holds as Latin-1 bytes.
+class FindsTheNamedFileOnDisk : public ::testing::TestWithParam<LinkCase> {
+protected:
+    void SetUp() override
+    {
+        for (const char *name : kLatin1TreeFiles)
+            putFile(root.toUtf8() + name, namingItself(name));
+        const QString guide = root + QLatin1String(kGuideFolder) + QStringLiteral("main.guide");
+        putFile(guide.toUtf8(), kGuide);
+        v.start(guide);
+    }
+    void TearDown() override { removeTree(root.toUtf8()); }
+
+    Scratch scratch;
+    Viewer v{scratch.folder()};
+    const QString root = scratch.folder() + QStringLiteral("/root/");
+};
+
+TEST_P(FindsTheNamedFileOnDisk, ShowsItOrSaysItDoesNotExist)
+{
+    expectFollowed(*v.w, v.host.messages, root, GetParam());
+}
+
 // Latin-1 names: found under their Latin-1 bytes, also through a folder
 // listing (letter case) and inside a Latin-1 folder.
-INSTANTIATE_TEST_SUITE_P(Latin1Name, FindsTheNamedFile, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Latin1Name, FindsTheNamedFileOnDisk, ::testing::Values(
     LinkCase{"f\xC3\xBCr.guide", "A/B/C/D/E/f\xC3\xBCr.guide"},
     LinkCase{"F\xC3\x9CR.guide", "A/B/C/D/E/f\xC3\xBCr.guide"},
-    LinkCase{"bilder-\xC3\x84/KARTE.guide", "A/B/C/D/E/Bilder-\xC3\xA4/Karte.guide"}));
+    LinkCase{"bilder-\xC3\x84/KARTE.guide", "A/B/C/D/E/Bilder-\xC3\xA4/Karte.guide"},
+    LinkCase{"nothere.guide", nullptr}));
 
-// A file system over the real one that records the folders it lists.
-class ListingFileSystem : public FileSystem {
+// A store in memory that records the folders it lists.
+class ListingStore : public MemoryFileStore {
 public:
-    bool fileExists(const QString &path) override { return real_.fileExists(path); }
-    std::unique_ptr<TextStream> openTextFile(const QString &path) override
-    {
-        return real_.openTextFile(path);
-    }
-    bool entryExists(const QString &path) override { return real_.entryExists(path); }
     QStringList folderNames(const QString &folder) override
     {
         listed.append(folder);
-        return real_.folderNames(folder);
+        return MemoryFileStore::folderNames(folder);
     }
     QStringList listed;
-
-private:
-    LocalFileSystem real_;
 };
 
 // Fault guarded: a mend must never change a link that works as written, so
 // nothing is looked up unless the path as built names no file.
 TEST(CrossFileMends, AreNotTriedForAFileThatExistsAsWritten)
 {
-    Scratch scratch;
-    HeadlessPlatform host(scratch.folder());
+    HeadlessPlatform host(QStringLiteral("/app"));
     Platform &base = host.platform();
-    ListingFileSystem files;
-    Platform platform{base.messages, base.dialog, files, base.pictures, base.clipboard, base.program, base.windows, base.store};
+    ListingStore files;
+    Platform platform{base.messages, base.dialog, base.pictures, base.clipboard, base.program, base.windows, files};
     MainWindow w(platform);
-    const QString dir = scratch.folder() + QLatin1Char('/');
-    putFile((dir + QStringLiteral("a.guide")).toUtf8(), "@NODE Main\nx\n@ENDNODE\n");
-    putFile((dir + QStringLiteral("b.guide")).toUtf8(), "b\n");
-    putFile((dir + QStringLiteral("C.guide")).toUtf8(), "c\n");
+    const QString dir = QStringLiteral("/docs/");
+    files.addFolder(QStringLiteral("/docs"));
+    files.addFile(dir + QStringLiteral("a.guide"), "@NODE Main\nx\n@ENDNODE\n");
+    files.addFile(dir + QStringLiteral("b.guide"), "b\n");
+    files.addFile(dir + QStringLiteral("C.guide"), "c\n");
     w.load(dir + QStringLiteral("a.guide"));
-    for (const char *name : {"b.guide", "c.guide"}) {
-        w.List1.append(QStringLiteral("@NODE \"%1/Main\"").arg(QLatin1String(name)));
-        w.List1.setPosition(w.List1.count() - 1);
-        w.ReadSelLink();
-    }
+    for (const char *name : {"b.guide", "c.guide"})
+        follow(w, QLatin1String(name));
     EXPECT_EQ(files.listed, QStringList{dir});
     EXPECT_EQ(w.state.docfile, dir + QStringLiteral("C.guide"));
+}
+
+// Fault guarded: asking whether anything stands under the exact name
+// without following links stopped at a dangling link there, and a file of
+// that name in another letter case was never found.
+TEST(CrossFileMends, LookPastADanglingLink)
+{
+    GuideViewer g;
+    const QString dir = GuideViewer::folder() + QLatin1Char('/');
+    g.write(QStringLiteral("FOO.guide"), QStringLiteral("the file\n"));
+    g.store.addLink(dir + QStringLiteral("foo.guide"), dir + QStringLiteral("gone.guide"));
+    g.open(QStringLiteral("a.guide"), QStringLiteral("@NODE Main\nx\n@ENDNODE\n"));
+    follow(g.w(), QStringLiteral("foo.guide"));
+    EXPECT_TRUE(g.takeMessages().isEmpty());
+    EXPECT_EQ(g.w().state.docfile, dir + QStringLiteral("FOO.guide"));
+    EXPECT_EQ(g.w().Label1.caption(), QStringLiteral("the file\n"));
 }
 
 // A Latin-1 file name from the command line (its bytes decoded as Latin-1)
@@ -209,22 +245,25 @@ TEST(CrossFileMends, AreNotTriedForAFileThatExistsAsWritten)
 class Latin1Document : public ::testing::Test {
 protected:
     void TearDown() override { removeTree(folder()); }
-    QByteArray folder() const { return QFile::encodeName(g.scratch.folder()) + "/Hilfe-f\xFC" "r"; }
+    QByteArray folder() const { return QFile::encodeName(scratch.folder()) + "/Hilfe-f\xFC" "r"; }
     QString put(const QByteArray &name, const QByteArray &bytes)
     {
         const QByteArray native = folder() + '/' + name;
         putFile(native, bytes);
         return QString::fromLatin1(native);
     }
-    GuideViewer g;
+    MainWindow &w() { return *v.w; }
+
+    Scratch scratch;
+    Viewer v{scratch.folder()};
 };
 
 TEST_F(Latin1Document, TextOpens)
 {
     const QString path = put("Notiz-\xE4.txt", "Notiz\n");
-    g.v.start(path);
-    EXPECT_EQ(g.w().tb.text(), QStringLiteral("Notiz\n"));
-    EXPECT_EQ(g.w().window.caption(), docTitle(path));
+    v.start(path);
+    EXPECT_EQ(w().tb.text(), QStringLiteral("Notiz\n"));
+    EXPECT_EQ(w().window.caption(), docTitle(path));
     EXPECT_TRUE(path.contains(QStringLiteral("Hilfe-f\u00fcr/Notiz-\u00e4.txt")));
 }
 
@@ -235,22 +274,22 @@ TEST_F(Latin1Document, PictureOpens)
                                                "000000000400000000000000000000000000000000000000"
                                                "0000ff00");
     const QString path = put("Bild-\xE4.bmp", bmp);
-    g.v.start(path);
-    ASSERT_TRUE(g.w().Image1.picture());
-    EXPECT_EQ(g.w().Image1.picture()->path(), path);
+    v.start(path);
+    ASSERT_TRUE(w().Image1.picture());
+    EXPECT_EQ(w().Image1.picture()->path(), path);
 }
 
 TEST_F(Latin1Document, GuideFindsItsOtherFilesInTheSameForm)
 {
     const QString guide = put("Anleitung.guide", "@NODE Main \"Inhalt\"\nStart\n@ENDNODE\n");
     const QString other = put("\xDC" "bersicht.guide", "Other file\n");
-    g.v.start(guide);
-    MainWindow &w = g.w();
+    v.start(guide);
+    MainWindow &w = this->w();
     EXPECT_EQ(w.Label1.caption(), QStringLiteral("Start\n"));
     w.List1.append(QStringLiteral("@NODE \"\u00dcbersicht.guide/Main\""));
     w.List1.setPosition(w.List1.count() - 1);
     w.ReadSelLink();
-    EXPECT_TRUE(g.takeMessages().isEmpty());
+    EXPECT_TRUE(v.host.messages.isEmpty());
     EXPECT_EQ(w.state.docfile, other);
     EXPECT_EQ(w.Label1.caption(), QStringLiteral("Other file\n"));
 }

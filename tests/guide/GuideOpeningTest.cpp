@@ -4,9 +4,9 @@
 #include "guide/GuideViewer.h"
 #include "page/History.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace glimmet::test {
 namespace {
@@ -24,10 +24,9 @@ void openAs(MainWindow &w, const QString &path, const QString &text)
 TEST(GuideOpening, CutsTheFolderBackToItsLastSlash)
 {
     GuideViewer g;
-    QDir(g.scratch.folder()).mkdir(QStringLiteral("sub"));
     const QString path = g.open(QStringLiteral("sub/help.guide"), QStringLiteral("@NODE Main\nx\n@ENDNODE\n"));
     EXPECT_EQ(g.w().state.guidefile, path);
-    EXPECT_EQ(g.w().state.guidedir, g.scratch.folder() + QStringLiteral("/sub/"));
+    EXPECT_EQ(g.w().state.guidedir, GuideViewer::folder() + QStringLiteral("/sub/"));
 }
 
 // A bare file name has no folder part: guidedir is empty, and other files
@@ -35,15 +34,12 @@ TEST(GuideOpening, CutsTheFolderBackToItsLastSlash)
 TEST(GuideOpening, ABareFileNameHasAnEmptyFolder)
 {
     GuideViewer g;
-    g.write(QStringLiteral("bare.guide"), QStringLiteral("@NODE Main\n@{\"o\" LINK \"o.guide/Main\"}\n@ENDNODE\n"));
-    g.write(QStringLiteral("o.guide"), QStringLiteral("other\n"));
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(g.scratch.folder()));
-    g.v.start(QStringLiteral("bare.guide"));
+    g.store.addFile(QStringLiteral("bare.guide"), "@NODE Main\n@{\"o\" LINK \"o.guide/Main\"}\n@ENDNODE\n");
+    g.store.addFile(QStringLiteral("o.guide"), "other\n");
+    g.start(QStringLiteral("bare.guide"));
     EXPECT_EQ(g.w().state.guidefile, QStringLiteral("bare.guide"));
     EXPECT_EQ(g.w().state.guidedir, QString());
     g.w().linkButtonClick(0);
-    QDir::setCurrent(before);
     EXPECT_TRUE(g.takeMessages().isEmpty());
     EXPECT_EQ(g.w().state.docfile, QStringLiteral("o.guide"));
     EXPECT_EQ(g.w().Label1.caption(), QStringLiteral("other\n"));
@@ -63,10 +59,10 @@ TEST(GuideOpening, ChoosesTheFormOfTheMainReference)
         {QString(), "@NODE Main"},
     };
     for (const auto &c : cases) {
-        Viewer v;
-        openAs(*v.w, QStringLiteral("/nowhere/x.guide"), c.text);
-        ASSERT_GE(v.w->List1.count(), 1);
-        EXPECT_EQ(v.w->List1.entry(0), QString::fromLatin1(c.reference));
+        GuideViewer g;
+        openAs(g.w(), QStringLiteral("/nowhere/x.guide"), c.text);
+        ASSERT_GE(g.w().List1.count(), 1);
+        EXPECT_EQ(g.w().List1.entry(0), QString::fromLatin1(c.reference));
     }
 }
 
@@ -79,13 +75,37 @@ TEST(GuideOpening, AtStartupLeavesTwoCopiesWithTheSecondCurrent)
     EXPECT_EQ(g.w().state.nodename, QStringLiteral("Top"));
 }
 
+// Whatever keeps the guide from being read (nothing there, a folder, a
+// FIFO, a dangling link, a read that fails part-way), the node search gives
+// up and the window shows an empty text document.
 TEST(GuideOpening, AGuideThatCannotBeReadGivesUp)
 {
-    GuideViewer g;
-    g.v.start(g.scratch.path(QStringLiteral("missing.guide")));
-    EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("Unable to find main node in Guidefile!")});
-    EXPECT_EQ(g.w().state.guidefile, QString());
-    EXPECT_TRUE(g.w().tb.visible());
+    using Kind = MemoryFileStore::Entry::Kind;
+    const QString path = GuideViewer::path(QStringLiteral("x.guide"));
+    const struct {
+        const char *name;
+        std::function<void(MemoryFileStore &)> setUp;
+    } cases[] = {
+        {"missing", [](MemoryFileStore &) {}},
+        {"folder", [&](MemoryFileStore &s) { s.addFolder(path); }},
+        {"fifo", [&](MemoryFileStore &s) { s.addNode(path, Kind::Fifo); }},
+        {"dangling link", [&](MemoryFileStore &s) { s.addLink(path, GuideViewer::path(QStringLiteral("gone"))); }},
+        {"read fails", [&](MemoryFileStore &s) {
+             s.addFile(path, "@NODE Main\nx\n@ENDNODE\n");
+             s.readChunk = 3;
+             s.fault = MemoryFileStore::Fault::ReadFails;
+         }},
+    };
+    for (const auto &c : cases) {
+        GuideViewer g;
+        g.store.addFolder(GuideViewer::folder());
+        c.setUp(g.store);
+        g.start(path);
+        EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("Unable to find main node in Guidefile!")}) << c.name;
+        EXPECT_EQ(g.w().state.guidefile, QString()) << c.name;
+        EXPECT_TRUE(g.w().tb.visible()) << c.name;
+        EXPECT_EQ(g.w().tb.text(), QString()) << c.name;
+    }
 }
 
 TEST(GuideOpening, AGuideWithoutAMainNodeGivesUp)

@@ -1,106 +1,74 @@
-// Test support for the guide view: a viewer whose program folder is a
-// scratch folder, with guide files written there and opened as startup
-// opens them; and a file system that counts what is asked of it.
+// Test support for the guide view: a viewer on the headless platform whose
+// files live in an in-memory store (MemoryFileStore), so that a test can make
+// guides and folders, take them away again and make their reads fail on
+// demand; guides are opened as startup opens them.
 #pragma once
 
+#include "platform/DecodedTextStream.h"
+#include "platform/headless/MemoryFileStore.h"
 #include "support/Viewer.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 namespace glimmet::test {
 
 struct GuideViewer {
-    GuideViewer() : v(scratch.folder()) {}
+    GuideViewer()
+        : platform{host.platform().messages,  host.platform().dialog,  host.platform().pictures,
+                   host.platform().clipboard, host.platform().program, host.platform().windows,
+                   store},
+          window(std::make_unique<MainWindow>(platform))
+    {
+    }
 
-    // Writes `text` (UTF-8) as `name` in the scratch folder; returns its path.
-    QString write(const QString &name, const QString &text) { return scratch.write(name, text.toUtf8()); }
+    // The folder the guides are written to, without a trailing "/".
+    static QString folder() { return QStringLiteral("/guides"); }
+    // The path of `name` in that folder.
+    static QString path(const QString &name) { return folder() + QLatin1Char('/') + name; }
+
+    // Writes `text` (UTF-8) as `name` in the guides' folder, making the
+    // folders on its way; returns its path.
+    QString write(const QString &name, const QString &text)
+    {
+        const QString p = path(name);
+        store.makeFolders(p.left(p.lastIndexOf(QLatin1Char('/'))));
+        store.addFile(p, text.toUtf8());
+        return p;
+    }
+    // Runs the load handler with `commandLine`, then shows the window.
+    void start(const QString &commandLine)
+    {
+        window->load(commandLine);
+        window->show();
+    }
     // Writes the guide and starts the viewer on it.
     QString open(const QString &name, const QString &text)
     {
-        const QString path = write(name, text);
-        v.start(path);
-        return path;
+        const QString p = write(name, text);
+        start(p);
+        return p;
     }
-    MainWindow &w() { return *v.w; }
+    MainWindow &w() { return *window; }
     // The messages shown since the last call.
     QStringList takeMessages()
     {
-        QStringList out = v.host.messages;
-        v.host.messages.clear();
+        QStringList out = host.messages;
+        host.messages.clear();
         return out;
     }
-
-    Scratch scratch;
-    Viewer v;
-};
-
-// A file system over the real one that counts the reads its streams are
-// asked for after their first failed read, and the streams it closed.
-class CountingFileSystem : public FileSystem {
-public:
-    struct Counts {
-        int opened = 0;
-        int closed = 0;
-        int readsAfterEnd = 0;
-    };
-
-    bool fileExists(const QString &path) override { return real_.fileExists(path); }
-    std::unique_ptr<TextStream> openTextFile(const QString &path) override
+    // The stream the last page was read from; null when none opened.
+    const DecodedTextStream *lastStream() const
     {
-        std::unique_ptr<TextStream> inner = real_.openTextFile(path);
-        if (!inner)
-            return nullptr;
-        ++counts.opened;
-        return std::make_unique<Stream>(std::move(inner), counts);
+        return dynamic_cast<const DecodedTextStream *>(window->state.guidestream.get());
     }
 
-    Counts counts;
-
-private:
-    class Stream : public TextStream {
-    public:
-        Stream(std::unique_ptr<TextStream> inner, Counts &counts) : inner_(std::move(inner)), counts_(counts) {}
-        bool readLine(QString &line) override
-        {
-            if (ended_) {
-                ++counts_.readsAfterEnd;
-                return false;
-            }
-            ended_ = !inner_->readLine(line);
-            return !ended_;
-        }
-        void close() override
-        {
-            ++counts_.closed;
-            inner_->close();
-        }
-
-    private:
-        std::unique_ptr<TextStream> inner_;
-        Counts &counts_;
-        bool ended_ = false;
-    };
-
-    LocalFileSystem real_;
-};
-
-// A main window on the headless platform whose file system is `files`.
-struct CountingViewer {
-    CountingViewer()
-        : host(scratch.folder()),
-          base(host.platform()),
-          platform{base.messages, base.dialog, files, base.pictures, base.clipboard, base.program, base.windows, base.store},
-          w(std::make_unique<MainWindow>(platform))
-    {
-    }
-    Scratch scratch;
-    HeadlessPlatform host;
-    Platform &base;
-    CountingFileSystem files;
+    MemoryFileStore store;
+    HeadlessPlatform host{QStringLiteral("/app")};
     Platform platform;
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace glimmet::test

@@ -1,16 +1,16 @@
-// ReadSelLink on real files: finding a node, its title, the search guard,
-// giving up, the cross-file view and the closing steps.
+// ReadSelLink on files of the in-memory store: finding a node, its title,
+// the search guard, giving up, reads that fail, the cross-file view and the
+// closing steps.
 #include "guide/GuideViewer.h"
 #include "support/Titles.h"
 #include "page/History.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace glimmet::test {
 namespace {
+
+using Fault = MemoryFileStore::Fault;
 
 const QString kTwoNodes = QStringLiteral(
     "@DATABASE x\n"
@@ -86,7 +86,7 @@ TEST_P(ReferenceForms, FindTheHeaderAndTakeItsTitle)
     const QString path = g.write(QStringLiteral("r.guide"),
                                  QStringLiteral("@NODE Start \"S\"\nx\n@ENDNODE\n") + QString::fromLatin1(c.header)
                                      + QStringLiteral("\nbody\n@ENDNODE\n"));
-    g.v.start(path);
+    g.start(path);
     g.takeMessages();
     MainWindow &w = g.w();
     w.state.guidefile = path;
@@ -136,15 +136,13 @@ TEST(SearchGuard, EndsAfter32760Attempts)
 
 TEST(GivingUp, ShowsTheMessageAndAnEmptyTextDocument)
 {
-    CountingViewer c;
-    const QString path = c.scratch.write(QStringLiteral("three.guide"), "@NODE Main\nx\n@ENDNODE\n");
-    c.w->load(path);
-    c.w->show();
-    MainWindow &w = *c.w;
+    GuideViewer g;
+    g.open(QStringLiteral("three.guide"), QStringLiteral("@NODE Main\nx\n@ENDNODE\n"));
+    MainWindow &w = g.w();
     w.List1.append(QStringLiteral("@NODE Missing"));
     w.List1.setPosition(w.List1.count() - 1);
     w.ReadSelLink();
-    EXPECT_EQ(c.host.messages.last(), QStringLiteral("Unable to find main node in Guidefile!"));
+    EXPECT_EQ(g.host.messages.last(), QStringLiteral("Unable to find main node in Guidefile!"));
     EXPECT_EQ(w.state.docfile, QString());
     EXPECT_EQ(w.state.guidefile, QString());
     EXPECT_EQ(w.state.guidedir, QString());
@@ -154,7 +152,8 @@ TEST(GivingUp, ShowsTheMessageAndAnEmptyTextDocument)
     // The history stays; the give-up neither renders nor sets a page title.
     EXPECT_EQ(w.List1.count(), 3);
     // The attempts past the end of the file are not made as reads.
-    EXPECT_EQ(c.files.counts.readsAfterEnd, 0);
+    ASSERT_TRUE(g.lastStream());
+    EXPECT_EQ(g.lastStream()->readsPastEnd(), 0);
 }
 
 TEST(GivingUp, WithoutTheGuardEndsAtTheEndOfTheFile)
@@ -174,25 +173,51 @@ TEST(GivingUp, AGuideThatCanNoLongerBeRead)
 {
     GuideViewer g;
     const QString path = g.open(QStringLiteral("gone.guide"), kTwoNodes);
-    QFile::remove(path);
+    g.store.remove(path);
     g.w().mainClick();
     EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("Unable to find main node in Guidefile!")});
     EXPECT_TRUE(g.w().tb.visible());
 }
 
+// The guide's reads going wrong after it has opened, each page being read
+// anew: a read interrupted by a signal is tried again and the page comes
+// whole; a read that fails part-way shows nothing of the node and gives up
+// as a guide that can no longer be read does.
+TEST(ReadFaults, AreTriedAgainOrGiveUp)
+{
+    for (const auto &[fault, shown] : {std::pair{Fault::ReadInterrupted, true}, std::pair{Fault::ReadFails, false}}) {
+        GuideViewer g;
+        g.store.readChunk = 3; // the node lies many reads into the file
+        g.open(QStringLiteral("faults.guide"), kTwoNodes);
+        g.store.fault = fault;
+        MainWindow &w = g.w();
+        w.linkButtonClick(0);
+        if (shown) {
+            EXPECT_TRUE(g.takeMessages().isEmpty());
+            EXPECT_EQ(w.Label1.caption(), QStringLiteral("First line\n"));
+            EXPECT_EQ(w.state.nodename, QStringLiteral("Introduction"));
+        } else {
+            EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("Unable to find main node in Guidefile!")});
+            EXPECT_EQ(w.state.guidefile, QString());
+            EXPECT_TRUE(w.tb.visible());
+        }
+    }
+}
+
 TEST(ClosingSteps, MakeThePageTallEnoughAndCloseTheFile)
 {
     for (const auto &[lines, height] : {std::pair{10, 100000.0f}, std::pair{499, 120000.0f}}) {
-        CountingViewer c;
-        const QString path = c.scratch.write(QStringLiteral("tall.guide"),
-                                             (QStringLiteral("@NODE Main\n") + QStringLiteral("line\n").repeated(lines)
-                                              + QStringLiteral("@ENDNODE\n"))
-                                                 .toUtf8());
-        c.w->load(path);
-        EXPECT_EQ(c.w->state.linecount, lines + 1);
-        EXPECT_EQ(c.w->Label1.height(), height) << lines;
-        EXPECT_EQ(c.files.counts.opened, 1);
-        EXPECT_EQ(c.files.counts.closed, 1);
+        GuideViewer g;
+        const QString path = g.write(QStringLiteral("tall.guide"), QStringLiteral("@NODE Main\n")
+                                                                      + QStringLiteral("line\n").repeated(lines)
+                                                                      + QStringLiteral("@ENDNODE\n"));
+        g.w().load(path);
+        EXPECT_EQ(g.w().state.linecount, lines + 1);
+        EXPECT_EQ(g.w().Label1.height(), height) << lines;
+        // Read whole into the text box, then once for the page.
+        EXPECT_EQ(g.store.opened.count(path), 2);
+        ASSERT_TRUE(g.lastStream());
+        EXPECT_TRUE(g.lastStream()->closed());
     }
 }
 
@@ -203,7 +228,7 @@ protected:
         guidePath = g.open(QStringLiteral("a.guide"),
                            QStringLiteral("@NODE Main \"Contents\"\n@{\"Other\" LINK \"other.guide/Main\"}\n@ENDNODE\n"));
         g.write(QStringLiteral("other.guide"), QStringLiteral("@NODE Main\n\n@{b}kept@{ub}\n\n@ENDNODE"));
-        dir = g.scratch.folder() + QLatin1Char('/');
+        dir = GuideViewer::folder() + QLatin1Char('/');
     }
     void show(const QString &reference)
     {
@@ -258,11 +283,34 @@ TEST_F(CrossFileView, MissingFileShowsTheMessageAndKeepsThePage)
               guidePageTitle(dir + QStringLiteral("sub/none.guide"), QStringLiteral("sub/none.guide")));
 }
 
-TEST_F(CrossFileView, AFolderIsNoFile)
+TEST_F(CrossFileView, AFolderOrANodeIsNoFile)
 {
-    QDir(g.scratch.folder()).mkdir(QStringLiteral("d.guide"));
-    show(QStringLiteral("@NODE \"d.guide/Main\""));
-    EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("File does not exist: ") + dir + QStringLiteral("d.guide")});
+    using Kind = MemoryFileStore::Entry::Kind;
+    g.store.addFolder(dir + QStringLiteral("d.guide"));
+    g.store.addNode(dir + QStringLiteral("fifo.guide"), Kind::Fifo);
+    g.store.addLink(dir + QStringLiteral("dangling.guide"), dir + QStringLiteral("gone.guide"));
+    for (const char *name : {"d.guide", "fifo.guide", "dangling.guide"}) {
+        show(QStringLiteral("@NODE \"%1/Main\"").arg(QLatin1String(name)));
+        EXPECT_EQ(g.takeMessages(), QStringList{QStringLiteral("File does not exist: ") + dir + QLatin1String(name)});
+    }
+}
+
+// A file that stands there but whose read fails: nothing of it is shown
+// (the page is emptied, with no message), and Back shows the guide again.
+TEST_F(CrossFileView, AFileWhoseReadFailsShowsAnEmptyPage)
+{
+    MainWindow &w = g.w();
+    g.store.readChunk = 3;
+    g.store.fault = Fault::ReadFails;
+    show(QStringLiteral("@NODE \"other.guide/Main\""));
+    EXPECT_TRUE(g.takeMessages().isEmpty());
+    EXPECT_EQ(w.Label1.caption(), QString());
+    EXPECT_EQ(w.state.linecount, 0);
+    EXPECT_EQ(w.state.linkcount, 0);
+    EXPECT_EQ(w.window.caption(), guidePageTitle(dir + QStringLiteral("other.guide"), QStringLiteral("other.guide")));
+    g.store.fault = Fault::None;
+    w.backClick();
+    EXPECT_EQ(w.state.linkcount, 1);
 }
 
 } // namespace

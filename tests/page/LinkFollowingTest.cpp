@@ -146,7 +146,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Fault guarded: a target with a line number never reached its node.
         LinkCase{"LineNumber", "@NODE Intro \"I\"\ni\n@ENDNODE\n", "Intro 12", "@NODE Intro", "I"},
         LinkCase{"QuotedWithLineNumber", "@NODE \"Intro\" \"I\"\ni\n@ENDNODE\n", "\"Intro\" 0", "@NODE Intro", "I"},
-        LinkCase{"LineNumberOfAMissingNode", "@NODE Other \"O\"\no\n@ENDNODE\n", "Intro 12", nullptr, nullptr}),
+        LinkCase{"LineNumberOfAMissingNode", "@NODE Other \"O\"\no\n@ENDNODE\n", "Intro 12", nullptr, nullptr},
+        // Fault guarded: a link written with two blanks before its target
+        // (LINK  "Mail_44") was dead; the blanks come before the bare name.
+        LinkCase{"TwoBlanksQuoted", "@NODE \"Intro\" \"I\"\ni\n@ENDNODE\n", " \"Intro\"", "@NODE Intro", "I"},
+        LinkCase{"TwoBlanksBareHeader", "@NODE Intro \"I\"\ni\n@ENDNODE\n", " \"Intro\"", "@NODE Intro", "I"},
+        LinkCase{"ThreeBlanksUnquoted", "@NODE Intro \"I\"\ni\n@ENDNODE\n", "  Intro", "@NODE Intro", "I"},
+        LinkCase{"TwoBlanksWithLineNumber", "@NODE Intro \"I\"\ni\n@ENDNODE\n", " Intro 12", "@NODE Intro", "I"},
+        LinkCase{"TwoBlanksToAMissingNode", "@NODE Other \"O\"\no\n@ENDNODE\n", " \"Intro\"", nullptr, nullptr},
+        // Found as written (the blank then belongs to the reference): the
+        // bare-name rule does not run.
+        LinkCase{"TwoBlanksFoundAsWritten", "@NODE  Intro \"I\"\ni\n@ENDNODE\n", " Intro", "@NODE  Intro", "I"}),
     linkCaseName);
 
 // Fault guarded: a link into another file was looked for in the open guide's
@@ -162,7 +172,7 @@ TEST(CrossFileLinks, AreFollowedAndCheckedByTheView)
     MainWindow &w = g.w();
     w.linkButtonClick(1);
     EXPECT_EQ(g.takeMessages(),
-              QStringList{QStringLiteral("File does not exist: ") + g.scratch.path(QStringLiteral("none.guide"))});
+              QStringList{QStringLiteral("File does not exist: ") + GuideViewer::path(QStringLiteral("none.guide"))});
     EXPECT_EQ(w.List1.current(), QStringLiteral("@NODE \"none.guide/Main\""));
     EXPECT_EQ(w.state.linkcount, 2); // the page stays
     w.backClick();

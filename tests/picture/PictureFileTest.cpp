@@ -1,7 +1,7 @@
 // Reading picture files: large pictures load, up to the machine's bound;
 // a picture bomb is refused before anything is allocated.
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/picture/PictureFile.h"
+#include "platform/PictureFile.h"
 #include "support/PictureBytes.h"
 #include "support/Viewer.h"
 
@@ -9,12 +9,20 @@
 
 #include <gtest/gtest.h>
 
-namespace glimmet::picture {
+namespace glimmet {
 namespace {
 
 using test::Scratch;
 
 constexpr qint64 kMiB = qint64(1) << 20;
+
+// The first image of the picture at `path`, as the loaders read it, with
+// `maxBytes` the most it may take.
+QImage readPicture(const QString &path, qint64 maxBytes = PictureFile::byteBound())
+{
+    const std::unique_ptr<PictureFile> file = PictureFile::open(path);
+    return file ? file->read(maxBytes) : QImage();
+}
 
 TEST(PictureByteBound, IsAQuarterOfTheMemoryAndAtMostTwoGiB)
 {
@@ -30,9 +38,9 @@ TEST(PictureByteBound, IsAQuarterOfTheMemoryAndAtMostTwoGiB)
         {0, 256 * kMiB}, // not known
     };
     for (const Row &r : rows)
-        EXPECT_EQ(pictureByteBound(r.memory), r.bound) << r.memory;
-    EXPECT_LE(pictureByteBound(), qint64(1) << 31);
-    EXPECT_GT(pictureByteBound(), 0);
+        EXPECT_EQ(PictureFile::byteBound(r.memory), r.bound) << r.memory;
+    EXPECT_LE(PictureFile::byteBound(), qint64(1) << 31);
+    EXPECT_GT(PictureFile::byteBound(), 0);
 }
 
 // Fault guarded: a 12000 x 9000 PNG (432 MB decoded) was refused by the
@@ -44,13 +52,11 @@ TEST(PictureFileRead, ALargePictureLoadsUpToTheBound)
     const QString path = scratch.write(QStringLiteral("scan.png"), test::blackPng(size));
     const int limitBefore = QImageReader::allocationLimit();
 
-    const PictureFile read = readPictureFile(path);
-    EXPECT_EQ(read.image.size(), size);
-    EXPECT_FALSE(read.animated);
+    EXPECT_EQ(readPicture(path).size(), size);
     EXPECT_EQ(QImageReader::allocationLimit(), limitBefore) << "the limit is set back after the read";
 
     // On a machine whose bound is smaller than what the picture needs.
-    EXPECT_TRUE(readPictureFile(path, 256 * kMiB).image.isNull());
+    EXPECT_TRUE(readPicture(path, 256 * kMiB).isNull());
     EXPECT_EQ(QImageReader::allocationLimit(), limitBefore);
 
     // The script platform loads it too.
@@ -66,10 +72,8 @@ TEST(PictureFileRead, AGifNeedsItsWholeScreen)
     Scratch scratch;
     const QSize screen(7000, 6000);
     const QString path = scratch.write(QStringLiteral("poster.gif"), test::animatedGif(2, 0, 2, screen));
-    const PictureFile read = readPictureFile(path);
-    EXPECT_EQ(read.image.size(), screen);
-    EXPECT_TRUE(read.animated);
-    EXPECT_TRUE(readPictureFile(path, 64 * kMiB).image.isNull()) << "refused past a smaller bound";
+    EXPECT_EQ(readPicture(path).size(), screen);
+    EXPECT_TRUE(readPicture(path, 64 * kMiB).isNull()) << "refused past a smaller bound";
 }
 
 // A tiny file whose header claims 100000 x 100000 pixels (40 GB decoded),
@@ -89,12 +93,12 @@ TEST(PictureFileRead, APictureBombIsRefused)
         SCOPED_TRACE(bomb.name);
         ASSERT_LT(bomb.bytes.size(), 4096);
         const QString path = scratch.write(QString::fromLatin1(bomb.name), bomb.bytes);
-        EXPECT_TRUE(readPictureFile(path).image.isNull());
-        EXPECT_TRUE(readPictureFile(path, qint64(1) << 31).image.isNull());
+        EXPECT_TRUE(readPicture(path).isNull());
+        EXPECT_TRUE(readPicture(path, qint64(1) << 31).isNull());
         HeadlessPlatform host;
         EXPECT_FALSE(host.platform().pictures.load(path));
     }
 }
 
 } // namespace
-} // namespace glimmet::picture
+} // namespace glimmet

@@ -58,6 +58,7 @@ TEST(MenuBinding, ActionsShowTheDesignedMenus)
         {M::OptionsMenu, 6, "ASCII (DOS charset)", "", true, true, false},
         {M::OptionsMenu, 10, "Fit image to window", "", false, true, false},
         {M::HelpMenu, 0, "&About", "", true, true, false},
+        {M::HelpMenu, 3, "User guide", "F1", true, true, false},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.menu << "/" << r.item);
@@ -140,6 +141,22 @@ TEST(MenuBinding, ShortcutsOfAHiddenMenuDoNothing)
     EXPECT_EQ(d.w.tb.selLength(), 0);
     EXPECT_TRUE(d.window.textView()->inputMethodQuery(Qt::ImCurrentSelection).toString().isEmpty())
         << "nor does the widget select by itself";
+}
+
+// Fault guarded: the user guide could not be reached from the window.
+TEST(MenuBinding, F1InTheTextBoxOpensTheUserGuide)
+{
+    Desktop d;
+    d.start();
+    const QAction *item = d.window.action(HelpItem::UserGuide);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "User guide");
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(item->isEnabled()); // run from the build tree: the source tree's guide
+    d.window.textView()->setFocus();
+    QTest::keyClick(d.window.textView(), Qt::Key_F1);
+    Desktop::settle();
+    EXPECT_TRUE(d.w.state.guidefile.endsWith(QStringLiteral("/docs/glimmet.guide"))) << qPrintable(d.w.state.guidefile);
 }
 
 TEST(WindowBinding, CaptionSizeAndPositionTravelBothWays)

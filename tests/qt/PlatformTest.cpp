@@ -83,6 +83,8 @@ TEST(ProgramFolder, IsTheProgramsFolderWhenWritableElseTheConfigFolder)
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", "/tmp/glimmet-config-test");
     EXPECT_EQ(QtPlatform::folderFor(missing), "/tmp/glimmet-config-test/glimmet");
+    // Fault guarded: installed and run as root, the viewer wrote into /usr/bin.
+    EXPECT_EQ(QtPlatform::folderFor(QStringLiteral("/usr/bin")), "/tmp/glimmet-config-test/glimmet");
     qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(QtPlatform::folderFor(missing), QDir::homePath() + "/.config/glimmet");
     if (!saved.isNull())

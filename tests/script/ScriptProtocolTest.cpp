@@ -63,7 +63,8 @@ const char kDocumentedState[] = R"({
             "help": [{"visible": true, "enabled": true, "checked": false}]},
   "windows": {"find": false, "about": false, "help": false, "aboutversion": ""},
   "clipboard": "",
-  "printed": [""]
+  "printed": [""],
+  "styled": null
 })";
 
 QString errorText(const ScriptOutput &out, int line)
@@ -98,8 +99,8 @@ TEST(ScriptStateObject, HoldsEveryDocumentedFieldInOrderWithAllButtonsAndSlots)
             const QJsonObject menus = member(state, "menus");
             EXPECT_EQ(array(menus, "file").size(), 10);
             EXPECT_EQ(array(member(menus, "edit"), "items").size(), 5);
-            EXPECT_EQ(array(menus, "options").size(), 16);
-            EXPECT_EQ(array(menus, "help").size(), 3);
+            EXPECT_EQ(array(menus, "options").size(), 17);
+            EXPECT_EQ(array(menus, "help").size(), 4);
         }
     }
 }
@@ -416,6 +417,30 @@ TEST(ScriptFindDialog, ItsActionsNeedTheDialogOpen)
         ASSERT_EQ(states.size(), 2) << closer;
         EXPECT_TRUE(member(states[0], "windows").value(QLatin1String("find")).toBool()) << closer;
         EXPECT_FALSE(member(states[1], "windows").value(QLatin1String("find")).toBool()) << closer;
+    }
+}
+
+// Fault guarded: the user guide could not be reached from the program.
+TEST(ScriptWindows, HelpItemThreeOpensTheUserGuideAsOpenWould)
+{
+    const ScriptOutput out = runScript(script({
+        QStringLiteral("start"), QStringLiteral("state"),
+        QStringLiteral("menu help 3"), QStringLiteral("state"),
+        QStringLiteral("menu file 0"), QStringLiteral("shortcut f1"), QStringLiteral("state"),
+    }));
+    ASSERT_TRUE(endedCleanly(out));
+    const QList<QJsonObject> states = out.states();
+    ASSERT_EQ(states.size(), 3);
+    const QJsonArray help = array(member(states[0], "menus"), "help");
+    ASSERT_EQ(help.size(), 4);
+    EXPECT_TRUE(help[3].toObject().value(QLatin1String("visible")).toBool());
+    EXPECT_TRUE(help[3].toObject().value(QLatin1String("enabled")).toBool());
+    for (int i : {1, 2}) {
+        const QString guide = text(member(states[i], "fields"), "guidefile");
+        EXPECT_TRUE(guide.endsWith(QStringLiteral("/docs/glimmet.guide"))) << qPrintable(guide);
+        EXPECT_TRUE(strings(array(states[i], "messages")).isEmpty()) << i;
+        EXPECT_TRUE(text(states[i], "title").contains(QStringLiteral("glimmet.guide"))) << i;
+        EXPECT_TRUE(array(member(states[i], "menus"), "help")[3].toObject().value(QLatin1String("enabled")).toBool());
     }
 }
 

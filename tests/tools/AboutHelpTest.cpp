@@ -5,7 +5,11 @@
 #include "tools/AboutHelp.h"
 #include "tools/ToolWindows.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace glimmet;
 using glimmet::test::kAboutLine;
@@ -35,8 +39,8 @@ struct VersionProgram : Program {
 class AboutHelp : public ::testing::Test {
 protected:
     AboutHelp()
-        : platform{host.platform().messages, host.platform().dialog,    host.platform().files,
-                   host.platform().pictures, host.platform().clipboard, host.platform().program, windows,
+        : platform{host.platform().messages, host.platform().dialog,  host.platform().pictures,
+                   host.platform().clipboard, host.platform().program, windows,
                    host.platform().store},
           w(platform)
     {
@@ -93,7 +97,7 @@ TEST_F(AboutHelp, HelpAndAboutCanBeOpenTogether)
 
 TEST_F(AboutHelp, SeparatorAndOtherIndicesDoNothing)
 {
-    for (int index : {int(HelpItem::Separator1), 3, -1}) {
+    for (int index : {int(HelpItem::Separator1), kHelpItems, -1}) {
         w.helpMenuClick(HelpItem(index));
         EXPECT_FALSE(w.aboutWindow.open);
         EXPECT_FALSE(w.helpWindow.open);
@@ -109,6 +113,91 @@ TEST_F(AboutHelp, FindDialogReachesTheHostOncePerOpening)
     w.findCancelClick(); // already closed
     EXPECT_EQ(windows.find, 2);
     EXPECT_EQ(windows.findClosed, 1);
+}
+
+// --- The user guide ---
+
+// A viewer whose platform has `guide` as its user guide ("" for none).
+struct GuideHost {
+    explicit GuideHost(const QString &guide) : host(appDir.folder())
+    {
+        host.userGuidePath = guide;
+        w = std::make_unique<MainWindow>(host.platform());
+    }
+    void start(const QString &commandLine)
+    {
+        w->load(commandLine);
+        w->show();
+    }
+    Scratch appDir;
+    HeadlessPlatform host;
+    std::unique_ptr<MainWindow> w;
+};
+
+const QByteArray kUserGuide("@database g\n@node Main \"Guide\"\nWelcome\n@endnode\n");
+
+// Fault guarded: the user guide was installed but nothing in the program
+// led to it.
+TEST(UserGuide, IsOfferedInEveryViewAndOpensAsOpenWould)
+{
+    Scratch docs;
+    const QString guide = docs.write(QStringLiteral("glimmet.guide"), kUserGuide);
+    const QString text = docs.write(QStringLiteral("a.txt"), "a\n");
+    const QString picture = docs.path(QStringLiteral("p.bmp")); // the picture view, its frame empty
+    const QString other = docs.write(QStringLiteral("o.guide"), "@node Main \"O\"\no\n@endnode\n");
+    for (const QString &start : {QString(), text, picture, other}) {
+        for (const bool byKey : {false, true}) {
+            SCOPED_TRACE(qPrintable(start + (byKey ? " F1" : " menu")));
+            GuideHost g(guide);
+            g.start(start);
+            const MenuItem &item = g.w->mnuHelp.item(HelpItem::UserGuide);
+            EXPECT_TRUE(item.visible());
+            EXPECT_TRUE(item.enabled());
+            EXPECT_EQ(item.shortcut(), QStringLiteral("F1"));
+            if (byKey)
+                EXPECT_TRUE(g.w->shortcut(QStringLiteral("F1")));
+            else
+                g.w->helpMenuClick(HelpItem::UserGuide);
+            EXPECT_EQ(g.w->state.guidefile, guide);
+            EXPECT_EQ(g.w->window.caption(), test::guidePageTitle(guide, QStringLiteral("Guide")));
+            EXPECT_TRUE(g.host.messages.isEmpty());
+        }
+    }
+}
+
+TEST(UserGuide, AsksBeforeItReplacesAnUnsavedText)
+{
+    Scratch docs;
+    const QString guide = docs.write(QStringLiteral("glimmet.guide"), kUserGuide);
+    GuideHost g(guide);
+    g.start(QString());
+    g.w->tb.typeText(QStringLiteral("typed"));
+    g.host.questionAnswers.push_back(MessageBoxes::Answer::Cancel);
+    g.w->helpMenuClick(HelpItem::UserGuide);
+    EXPECT_EQ(g.host.messages, QStringList{QStringLiteral("The text has changed. Save it before it is replaced?")});
+    EXPECT_EQ(g.w->tb.text(), QStringLiteral("typed"));
+    EXPECT_TRUE(g.w->state.guidefile.isEmpty());
+}
+
+TEST(UserGuide, WithoutOneTheItemIsDisabledAndDoesNothing)
+{
+    GuideHost g{QString()};
+    g.start(QString());
+    EXPECT_TRUE(g.w->mnuHelp.item(HelpItem::UserGuide).visible());
+    EXPECT_FALSE(g.w->mnuHelp.item(HelpItem::UserGuide).enabled());
+    EXPECT_FALSE(g.w->shortcut(QStringLiteral("F1")));
+    g.w->helpMenuClick(HelpItem::UserGuide);
+    EXPECT_TRUE(g.w->state.guidefile.isEmpty());
+    EXPECT_TRUE(g.w->tb.visible());
+    EXPECT_TRUE(g.host.messages.isEmpty());
+}
+
+// Run from the build tree, the user guide is the source tree's.
+TEST(UserGuide, TheBuildTreeFindsTheSourceTreesGuide)
+{
+    HeadlessPlatform host;
+    EXPECT_TRUE(host.userGuidePath.endsWith(QStringLiteral("/docs/glimmet.guide"))) << qPrintable(host.userGuidePath);
+    EXPECT_TRUE(QFileInfo(host.userGuidePath).isFile());
 }
 
 } // namespace

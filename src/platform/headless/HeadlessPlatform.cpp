@@ -1,6 +1,9 @@
 #include "platform/headless/HeadlessPlatform.h"
 
-#include "platform/picture/PictureFile.h"
+#include "platform/PictureFile.h"
+#include "platform/ProgramFolder.h"
+
+#include <QCoreApplication>
 
 namespace glimmet {
 
@@ -10,9 +13,20 @@ bool RecordingPrinter::printText(const QString &text)
     return true;
 }
 
+namespace {
+
+// The running program's folder, when Qt knows it.
+QString runningProgramFolder()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+} // namespace
+
 HeadlessPlatform::HeadlessPlatform(QString folder)
     : programFolder(std::move(folder)),
-      platform_{*this, *this, files_, *this, *this, *this, *this, store_}
+      userGuidePath(ProgramFolder::userGuide(runningProgramFolder())),
+      platform_{*this, *this, *this, *this, *this, *this, store_}
 {
 }
 
@@ -40,13 +54,15 @@ QString HeadlessPlatform::nextAnswer()
     return answer;
 }
 
-QString HeadlessPlatform::showOpen(const QString &)
+QString HeadlessPlatform::showOpen(const QString &, const QString &start)
 {
+    dialogStarts.append(start);
     return nextAnswer();
 }
 
-QString HeadlessPlatform::showSave(const QString &)
+QString HeadlessPlatform::showSave(const QString &, const QString &start)
 {
+    dialogStarts.append(start);
     return nextAnswer();
 }
 
@@ -57,7 +73,8 @@ std::unique_ptr<Printer> HeadlessPlatform::showPrinter(int)
 
 std::shared_ptr<const Picture> HeadlessPlatform::load(const QString &path)
 {
-    if (picture::readPictureFile(path).image.isNull())
+    const std::unique_ptr<PictureFile> file = PictureFile::open(path);
+    if (!file || file->read().isNull())
         return nullptr;
     return std::make_shared<Picture>(path);
 }
@@ -75,6 +92,11 @@ QString HeadlessPlatform::text() const
 QString HeadlessPlatform::folder() const
 {
     return programFolder;
+}
+
+QString HeadlessPlatform::userGuide() const
+{
+    return userGuidePath;
 }
 
 void HeadlessPlatform::end()

@@ -5,18 +5,18 @@
 //   text is not recorded). A question box is recorded the same way and
 //   takes the next queued answer; with none queued it is answered No.
 // - File dialogs take the next queued answer; with none queued they are
-//   cancelled. The printer dialog answers with the default printer, which
+//   cancelled. Where each one started is recorded. The printer dialog answers with the default printer, which
 //   records each printed text.
-// - Files are the real file system's (LocalFileSystem for guides,
-//   LocalFileStore for documents and placement files); pictures decode as
-//   the desktop's do (picture/PictureFile.h: Amiga IFF included, the same
-//   size bound), which needs no display.
+// - Files are the real file system's (LocalFileStore, for documents, guides
+//   and placement files); pictures decode as the desktop's do
+//   (PictureFile.h: Amiga IFF included, the same size bound), which needs
+//   no display.
 // - The program's folder is whatever the owner sets; ending the program only
-//   records that it ended.
+//   records that it ended. The user guide is the one beside the running
+//   program's prefix, else the source tree's (ProgramFolder::userGuide).
 #pragma once
 
 #include "platform/LocalFileStore.h"
-#include "platform/LocalFileSystem.h"
 #include "platform/Platform.h"
 
 #include <QString>
@@ -53,22 +53,27 @@ public:
     QStringList messages;            // message boxes shown, oldest first
     std::deque<QString> dialogAnswers; // next file dialog answers; "" cancels
     std::deque<MessageBoxes::Answer> questionAnswers; // next question box answers
+    QStringList dialogStarts;        // where each file dialog started, oldest first
     QStringList printed;             // texts sent to the printer, oldest first
     QString clipboardText;
     QString programFolder;
+    QString userGuidePath; // the program's user guide, "" for none
     bool ended = false;
+    int bells = 0;                   // times the bell sounded
 
 private:
     void show(const QString &text) override;
     Answer ask(const QString &question) override;
-    QString showOpen(const QString &filter) override;
-    QString showSave(const QString &filter) override;
+    QString showOpen(const QString &filter, const QString &start) override;
+    QString showSave(const QString &filter, const QString &start) override;
     std::unique_ptr<Printer> showPrinter(int flags) override;
     std::shared_ptr<const Picture> load(const QString &path) override;
     void setText(const QString &text) override;
     QString text() const override;
     QString folder() const override;
+    QString userGuide() const override;
     void end() override;
+    void bell() override { ++bells; }
     void showFind() override;
     void closeFind() override;
     void showAbout() override;
@@ -76,7 +81,6 @@ private:
 
     QString nextAnswer();
 
-    LocalFileSystem files_;
     LocalFileStore store_;
     Platform platform_;
 };

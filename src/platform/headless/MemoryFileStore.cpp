@@ -4,12 +4,44 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace glimmet {
 
 namespace {
 
 using Kind = MemoryFileStore::Entry::Kind;
+
+// `path` as entries are kept under it: a run of "/" as one, no "/" at the
+// end but for the root's. `folderOnly` is set when it ended in "/".
+QString keyOf(const QString &path, bool *folderOnly = nullptr)
+{
+    QString key;
+    key.reserve(path.size());
+    for (const QChar c : path) {
+        if (c == QLatin1Char('/') && key.endsWith(QLatin1Char('/')))
+            continue;
+        key.append(c);
+    }
+    const bool slash = key.size() > 1 && key.endsWith(QLatin1Char('/'));
+    if (slash)
+        key.chop(1);
+    if (folderOnly)
+        *folderOnly = slash;
+    return key;
+}
+
+// The folder a kept path lies in: "" (the current folder) for a path
+// without "/", nothing for the root.
+std::optional<QString> listedIn(const QString &key)
+{
+    if (key == QLatin1String("/"))
+        return std::nullopt;
+    const qsizetype slash = key.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QString();
+    return slash == 0 ? QStringLiteral("/") : key.left(slash);
+}
 
 QString folderOf(const QString &path)
 {
@@ -49,21 +81,22 @@ void MemoryFileStore::addFile(const QString &path, const QByteArray &bytes, bool
     Entry e;
     e.bytes = bytes;
     e.writable = writable;
-    entries_.insert(path, e);
+    e.written = ++writes_;
+    entries_.insert(keyOf(path), e);
 }
 
 void MemoryFileStore::addFolder(const QString &path)
 {
     Entry e;
     e.kind = Kind::Folder;
-    entries_.insert(path, e);
+    entries_.insert(keyOf(path), e);
 }
 
 void MemoryFileStore::addNode(const QString &path, Entry::Kind kind)
 {
     Entry e;
     e.kind = kind;
-    entries_.insert(path, e);
+    entries_.insert(keyOf(path), e);
 }
 
 void MemoryFileStore::addLink(const QString &path, const QString &target)
@@ -71,13 +104,23 @@ void MemoryFileStore::addLink(const QString &path, const QString &target)
     Entry e;
     e.kind = Kind::Link;
     e.target = target;
-    entries_.insert(path, e);
+    entries_.insert(keyOf(path), e);
 }
 
 const MemoryFileStore::Entry *MemoryFileStore::entry(const QString &path) const
 {
-    const auto it = entries_.constFind(path);
-    return it == entries_.constEnd() ? nullptr : &*it;
+    bool folderOnly = false;
+    const auto it = entries_.constFind(keyOf(path, &folderOnly));
+    if (it == entries_.constEnd())
+        return nullptr;
+    if (folderOnly && it->kind != Kind::Folder && it->kind != Kind::Link)
+        return nullptr;
+    return &*it;
+}
+
+bool MemoryFileStore::remove(const QString &path)
+{
+    return entries_.remove(keyOf(path)) > 0;
 }
 
 QByteArray MemoryFileStore::bytes(const QString &path) const
@@ -86,20 +129,35 @@ QByteArray MemoryFileStore::bytes(const QString &path) const
     return e && e->kind == Kind::File ? e->bytes : QByteArray();
 }
 
-QString MemoryFileStore::resolve(const QString &path) const
+qsizetype MemoryFileStore::linkEnd(const QString &path, bool lastName) const
+{
+    for (qsizetype slash = path.indexOf(QLatin1Char('/'), 1); slash > 0;
+         slash = path.indexOf(QLatin1Char('/'), slash + 1)) {
+        const Entry *e = entry(path.left(slash));
+        if (e && e->kind == Kind::Link)
+            return slash;
+    }
+    if (!lastName || path.endsWith(QLatin1Char('/')))
+        return -1;
+    const Entry *e = entry(path);
+    return e && e->kind == Kind::Link ? path.size() : -1;
+}
+
+QString MemoryFileStore::resolve(const QString &path, bool lastName) const
 {
     QString p = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        const Entry *e = entry(p);
-        if (!e || e->kind != Kind::Link)
+    for (int links = 0; links < 40; ++links) {
+        const qsizetype end = linkEnd(p, lastName);
+        if (end < 0)
             return p;
-        p = e->target;
+        p = entry(p.left(end))->target + p.mid(end);
     }
     return QString(); // a loop
 }
 
 std::unique_ptr<FileReader> MemoryFileStore::openRead(const QString &path)
 {
+    opened.append(path);
     const Entry *e = entry(resolve(path));
     if (!e || e->kind != Kind::File)
         return nullptr;
@@ -110,7 +168,7 @@ SaveResult MemoryFileStore::replace(const QString &path, const QByteArray &bytes
 {
     const QString target = resolve(path);
     const Entry *e = entry(target);
-    if (target.isEmpty() || (!e && entry(path))) // a loop, a dangling link
+    if (target.isEmpty() || (!e && entry(resolve(path, false)))) // a loop, a dangling link
         return {QStringLiteral("No such file or directory")};
     if (e && e->kind == Kind::Folder)
         return {QStringLiteral("Is a directory")};
@@ -137,13 +195,22 @@ SaveResult MemoryFileStore::replace(const QString &path, const QByteArray &bytes
     }
     Entry written = e ? *e : Entry();
     written.bytes = bytes;
-    entries_.insert(target, written);
+    written.written = ++writes_;
+    entries_.insert(keyOf(target), written);
     return {};
+}
+
+std::optional<FileStamp> MemoryFileStore::stamp(const QString &path)
+{
+    const Entry *e = entry(resolve(path));
+    if (!e || e->kind != Kind::File)
+        return std::nullopt;
+    return FileStamp{e->written, qint64(e->bytes.size())};
 }
 
 bool MemoryFileStore::entryExists(const QString &path)
 {
-    return entry(path) != nullptr;
+    return entry(resolve(path, false)) != nullptr;
 }
 
 bool MemoryFileStore::makeFolders(const QString &path)
@@ -159,6 +226,42 @@ bool MemoryFileStore::makeFolders(const QString &path)
         return false;
     addFolder(p);
     return true;
+}
+
+FileStore::EntryType MemoryFileStore::entryType(const QString &path)
+{
+    const Entry *e = entry(resolve(path));
+    if (!e)
+        return EntryType::None;
+    switch (e->kind) {
+    case Kind::File:
+        return EntryType::File;
+    case Kind::Folder:
+        return EntryType::Folder;
+    case Kind::Device:
+    case Kind::Fifo:
+        return EntryType::Other;
+    case Kind::Link: // resolve() ends at no link
+        break;
+    }
+    return EntryType::None;
+}
+
+QStringList MemoryFileStore::folderNames(const QString &folder)
+{
+    QString listed; // "" is the current folder, always there
+    if (!folder.isEmpty()) {
+        const QString target = resolve(folder);
+        if (entryType(target) != EntryType::Folder)
+            return {};
+        listed = keyOf(target);
+    }
+    QStringList names;
+    for (auto it = entries_.constBegin(); it != entries_.constEnd(); ++it) {
+        if (listedIn(it.key()) == listed)
+            names.append(it.key().mid(it.key().lastIndexOf(QLatin1Char('/')) + 1));
+    }
+    return names;
 }
 
 } // namespace glimmet

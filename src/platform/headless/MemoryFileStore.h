@@ -5,8 +5,12 @@
 // (after following links) opens and is replaced; a replace that fails leaves
 // everything as it was; when the folder refuses a temporary file, an
 // existing writable file is written in place. Paths are taken as they are
-// given ("/" separated, no "." or ".." resolution); a path's folder is the
-// text before its last "/".
+// given ("/" separated, no "." or ".." resolution), except that a run of "/"
+// counts as one and a path that ends in "/" finds a folder or a link only;
+// links are followed along a path's folders as on disk, and a link's target
+// is a whole path. A path's folder is the text before its last "/", and a
+// path without "/" lies in the current folder "". Folders are listed from
+// the entries that lie in them, sorted.
 //
 // Faults, each in force until it is set back to None:
 // - NoSpace: every replace fails as on a full disk, before anything changes;
@@ -22,6 +26,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace glimmet {
 
@@ -35,6 +40,7 @@ public:
         QByteArray bytes; // a file's content
         QString target;   // a link's target path
         bool writable = true;
+        qint64 written = 0; // which write of the store made it (its stamp's time)
     };
 
     // A file, a folder, a node, a link; the folders above are not made.
@@ -46,22 +52,37 @@ public:
     const Entry *entry(const QString &path) const;
     // A file's content, or empty.
     QByteArray bytes(const QString &path) const;
+    // Removes the entry at `path` (not following links); false when there is
+    // none. Entries below a removed folder stay.
+    bool remove(const QString &path);
 
     Fault fault = Fault::None;
     // Bytes a reader hands out at most per read (small, so that a file of
     // a few bytes is read in several chunks).
     qint64 readChunk = 4096;
+    // The paths openRead was asked for, oldest first, whether they opened
+    // or not.
+    QStringList opened;
 
     std::unique_ptr<FileReader> openRead(const QString &path) override;
     SaveResult replace(const QString &path, const QByteArray &bytes) override;
     bool entryExists(const QString &path) override;
     bool makeFolders(const QString &path) override;
+    EntryType entryType(const QString &path) override;
+    std::optional<FileStamp> stamp(const QString &path) override;
+    QStringList folderNames(const QString &folder) override;
 
 private:
-    // The path a chain of links ends at (the path itself when it is no link).
-    QString resolve(const QString &path) const;
+    // `path` with every link along it followed, its folders' and, when
+    // `lastName` is set, its last name's: the path the links end at; empty
+    // for a loop.
+    QString resolve(const QString &path, bool lastName = true) const;
+    // Where the first link along `path` ends (the length of its own path),
+    // its last name looked at only when `lastName` is set; -1 for none.
+    qsizetype linkEnd(const QString &path, bool lastName) const;
 
     QMap<QString, Entry> entries_;
+    qint64 writes_ = 0;
 };
 
 } // namespace glimmet

@@ -89,7 +89,8 @@ std::optional<std::pair<QString, QString>> splitPair(const QString &arg)
 QString shortcutSequence(const QString &name)
 {
     static const char *const names[][2] = {{"ctrl+s", "Ctrl+S"}, {"ctrl+q", "Ctrl+Q"}, {"ctrl+c", "Ctrl+C"},
-                                           {"ctrl+a", "Ctrl+A"}, {"ctrl+f", "Ctrl+F"}, {"f3", "F3"}};
+                                           {"ctrl+a", "Ctrl+A"}, {"ctrl+f", "Ctrl+F"}, {"f3", "F3"},
+                                           {"f1", "F1"}};
     for (const auto &n : names)
         if (name.compare(QLatin1String(n[0]), Qt::CaseInsensitive) == 0)
             return QLatin1String(n[1]);
@@ -265,7 +266,7 @@ Step parseShortcut(const QString &, const QString &arg)
 {
     const QString keys = shortcutSequence(arg);
     if (keys.isEmpty())
-        return Step::invalid(QStringLiteral("shortcut needs ctrl+s, ctrl+q, ctrl+c, ctrl+a, ctrl+f or f3"));
+        return Step::invalid(QStringLiteral("shortcut needs ctrl+s, ctrl+q, ctrl+c, ctrl+a, ctrl+f, f3 or f1"));
     return Step::onWindow([keys](MainWindow &w) { w.shortcut(keys); });
 }
 
@@ -288,6 +289,41 @@ Step parseNavigation(const QString &action, const QString &arg)
     if (action == u"back")
         return Step::onWindow([](MainWindow &w) { w.backClick(); });
     return Step::onWindow([](MainWindow &w) { w.forwardClick(); });
+}
+
+// slink K: a link of the styled page on view.
+Step parseStyledLink(const QString &, const QString &arg)
+{
+    const auto k = parseInteger(arg);
+    if (!k)
+        return Step::invalid(QStringLiteral("slink needs a link number"));
+    const qint64 index = *k;
+    Step s = Step::ofKind(Step::Window);
+    s.deed = [index](MainWindow &w) {
+        if (!w.styled.onView())
+            return QStringLiteral("no styled page is on view");
+        const qint64 links = qint64(w.styled.view.page()->links.size());
+        if (index < 0 || index >= links)
+            return QStringLiteral("the styled page has no link ") + QString::number(index);
+        w.styledLinkClick(int(index));
+        return QString();
+    };
+    return s;
+}
+
+// snav contents|index|help|retrace|prev|next|main|forward: a button of the
+// styled page's navigation bar.
+Step parseStyledNav(const QString &, const QString &arg)
+{
+    static const char16_t *const names[kStyledNavButtons] = {u"contents", u"index", u"help", u"retrace",
+                                                              u"prev",     u"next",  u"main", u"forward"};
+    for (int i = 0; i < kStyledNavButtons; ++i) {
+        if (arg == QStringView(names[i])) {
+            const StyledNavButton button = StyledNavButton(i);
+            return Step::onWindow([button](MainWindow &w) { w.styledNavClick(button); });
+        }
+    }
+    return Step::invalid(QStringLiteral("snav needs contents, index, help, retrace, prev, next, main or forward"));
 }
 
 Step parseScroll(const QString &, const QString &arg)
@@ -415,7 +451,7 @@ Step parse(const QString &action, const QString &arg)
         {u"scroll", parseScroll},         {u"key", parseKey},             {u"mouseup", parseMouseUp},
         {u"select", parseSelect},         {u"type", parseType},           {u"findbutton", parseFindButton},
         {u"findcancel", parseFindButton}, {u"close", parseClose},       {u"edit", parseEdit},
-        {u"answer", parseAnswer},
+        {u"answer", parseAnswer},         {u"slink", parseStyledLink},    {u"snav", parseStyledNav},
     };
     for (const auto &a : actions)
         if (action == QStringView(a.name))

@@ -1,6 +1,7 @@
 // glimmet-script: the viewer on the headless platform, driven by the actions
 // on standard input, one a line; prints one JSON line for every `state`
 // action and for every faulty line. Exits 0 at the end of its input.
+#include "platform/ProgramFolder.h"
 #include "platform/headless/ScriptDriver.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,12 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    glimmet::ScriptDriver driver(QCoreApplication::applicationDirPath());
+    // Run from its build tree, the driver's program folder is its own; an
+    // installed one keeps placement files in the per-user folder instead.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    glimmet::ScriptDriver driver(glimmet::ProgramFolder::isInstalled(programDir)
+                                     ? glimmet::ProgramFolder::userConfigFolder()
+                                     : programDir);
 
     std::ios::sync_with_stdio(false);
     std::string line;

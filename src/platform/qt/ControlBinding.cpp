@@ -6,6 +6,18 @@
 
 namespace glimmet::qt {
 
+namespace {
+
+// The widget property that marks a covered widget.
+constexpr char kCovered[] = "glimmetCovered";
+
+bool covered(const QWidget *widget)
+{
+    return widget->property(kCovered).toBool();
+}
+
+} // namespace
+
 void applyControl(const Control &c, QWidget *widget, unsigned flags, int shiftLeft)
 {
     if (flags & ChangedGeometry) {
@@ -16,7 +28,15 @@ void applyControl(const Control &c, QWidget *widget, unsigned flags, int shiftLe
     if (flags & ChangedEnabled)
         widget->setEnabled(c.enabled());
     if (flags & ChangedVisible)
-        widget->setVisible(c.visible());
+        widget->setVisible(c.visible() && !covered(widget));
+}
+
+void setCovered(const Control &control, QWidget *widget, bool cover)
+{
+    if (covered(widget) == cover)
+        return;
+    widget->setProperty(kCovered, cover);
+    widget->setVisible(control.visible() && !cover);
 }
 
 } // namespace glimmet::qt

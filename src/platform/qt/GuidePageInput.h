@@ -12,7 +12,9 @@
 //   shows; Enter, like Space, clicks the focused button.
 //
 // Each acts only while the guide page is shown (the navigation bar and the
-// page label visible) and the program has not ended. Scrolling sets the
+// page label visible, no styled page over them) and the program has not
+// ended. On a styled guide page, Alt+Left/Right and the side buttons are
+// its Retrace and Forward instead, and Alt+Home its Main. Scrolling sets the
 // scroll bar model's position, so the viewer's change handler moves the
 // page. The keys act wherever the focus is on the page: on a control of the
 // page (watch() it), or on none, where the key then also goes on to the
@@ -47,6 +49,7 @@ protected:
 
 private:
     bool onPage() const;
+    bool styledPageEvent(QEvent *event);
     bool pageKey(const QKeyEvent *event);
     bool tabKey(const QKeyEvent *event);
     bool enterKey(QObject *watched, const QKeyEvent *event);

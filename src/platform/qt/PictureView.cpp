@@ -2,7 +2,7 @@
 
 #include "platform/NativePath.h"
 #include "platform/qt/ControlBinding.h"
-#include "platform/picture/PictureFile.h"
+#include "platform/PictureFile.h"
 #include "platform/qt/QtPicture.h"
 
 #include <QApplication>
@@ -97,7 +97,7 @@ void PictureImage::takePicture()
     if (picture->animated()) {
         // The movie plays as often as the file says (its loop count), and
         // decodes frames as large as the first.
-        picture::allowFramesOf(image_.size());
+        PictureFile::allowFramesOf(image_.size());
         std::unique_ptr<QFile> file = movieFile(picture->path());
         movie_ = new QMovie(file.get(), QByteArray(), this);
         if (file)

@@ -14,6 +14,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/ScreenFit.h"
 #include "platform/qt/ScrollBarView.h"
+#include "platform/qt/StyledPageBinding.h"
 #include "platform/qt/TextView.h"
 #include "platform/qt/Twips.h"
 
@@ -70,11 +71,12 @@ void syncAction(QAction *action, const MenuItem &item)
 {
     action->setVisible(item.visible());
     action->setEnabled(item.enabled());
-    if (item.checked()) {
+    if (item.checked() || item.checkable()) {
         action->setCheckable(true);
-        action->setChecked(true);
+        action->setChecked(item.checked());
     } else {
-        // Only a checked item shows a mark; an unchecked one shows no box.
+        // Only a checked or checkable item shows a mark's place; any other
+        // unchecked one shows no box.
         action->setChecked(false);
         action->setCheckable(false);
     }
@@ -217,6 +219,7 @@ void QtMainWindow::buildControls()
     area_->sideWheelTarget = reach_;
     pageInput_ = new GuidePageInput(w_, *this);
     pageInput_->watch(area_);
+    buildStyledPage();
     setAcceptDrops(true);
 
     QList<QKeySequence> menuKeys;
@@ -227,6 +230,28 @@ void QtMainWindow::buildControls()
         }
     }
     tb_->setMenuShortcuts(menuKeys);
+}
+
+// The styled guide page stands in place of every plain page widget.
+void QtMainWindow::buildStyledPage()
+{
+    std::vector<std::pair<const Control *, QWidget *>> covered = {
+        {&w_.tb, tb_},     {&w_.Frame1, frame_},  {&w_.Label2, box_},          {&w_.Label1, page_},
+        {&w_.sb, sb_},     {&w_.Command4, main_}, {&w_.Command1, back_},       {&w_.Command2, forward_},
+    };
+    for (int i = 0; i < kLinkButtons; ++i)
+        covered.emplace_back(&w_.CmdBtn[size_t(i)], links_[size_t(i)]);
+    styled_ = new StyledPageBinding(w_, area_, nav_, std::move(covered));
+}
+
+StyledPageView *QtMainWindow::styledPage() const
+{
+    return styled_->view();
+}
+
+ButtonView *QtMainWindow::styledButton(StyledNavButton b) const
+{
+    return styled_->button(b);
 }
 
 // --- The window ---
@@ -297,6 +322,8 @@ void QtMainWindow::fitWithFrame()
 
 void QtMainWindow::clientResized(QSize s)
 {
+    if (styled_)
+        styled_->areaResized(s);
     if (w_.ended())
         return;
     ++fromWidget_;

@@ -13,7 +13,8 @@
 //   bottom: the text box, the picture frame, the fixed-box label, the page,
 //   the link buttons, the navigation bar and the page scroll bar; on top,
 //   the desktop's own horizontal bar for a page wider than the window
-//   (PageReach.h).
+//   (PageReach.h). A styled guide page stands in place of them all but the
+//   navigation bar (StyledPageBinding.h).
 // - The window: the caption; the inner area (below the menu bar) is the
 //   model's inner size, and the window's position its left and top. A size
 //   or position the viewer sets is applied; one the user makes goes back to
@@ -36,6 +37,7 @@
 
 #include "app/Controls.h"
 #include "app/MenuItems.h"
+#include "app/StyledPages.h"
 #include "guide/PageGeometry.h"
 
 #include <QMainWindow>
@@ -66,6 +68,8 @@ class PictureFrame;
 class PictureImage;
 class ClientArea;
 class GuidePageInput;
+class StyledPageBinding;
+class StyledPageView;
 
 class QtMainWindow : public QMainWindow {
     Q_OBJECT
@@ -92,6 +96,8 @@ public:
     ButtonView *forwardButton() const { return forward_; }
     NavigationBar *navigationBar() const { return nav_; }
     PictureImage *picture() const { return image_; }
+    StyledPageView *styledPage() const;
+    ButtonView *styledButton(StyledNavButton b) const;
     QWidget *clientArea() const;
     QMenu *menu(MenuIndex m) const { return menus_[m]; }
     QAction *action(MenuIndex m, int item) const { return actions_[m][size_t(item)]; }
@@ -114,6 +120,7 @@ private:
     void buildMenu(MenuIndex index, Menu &model, ClickHandler click);
     void choose(MenuIndex menu, int item, const ClickHandler &click);
     void buildControls();
+    void buildStyledPage();
     void windowChanged(unsigned flags);
     void applySize();
     void fitToScreen(const QMargins &frame = QMargins());
@@ -134,6 +141,7 @@ private:
     ButtonView *back_ = nullptr;
     ButtonView *forward_ = nullptr;
     GuidePageInput *pageInput_ = nullptr;
+    StyledPageBinding *styled_ = nullptr;
     ScrollBarView *sb_ = nullptr;
     PageReach *reach_ = nullptr;
     std::array<QMenu *, 4> menus_{};

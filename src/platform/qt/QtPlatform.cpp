@@ -1,5 +1,6 @@
 #include "platform/qt/QtPlatform.h"
 
+#include "platform/ProgramFolder.h"
 #include "platform/qt/FileFilter.h"
 #include "platform/qt/QtPicture.h"
 #include "platform/qt/TextPrinter.h"
@@ -32,7 +33,7 @@ int measureMenuBar()
 } // namespace
 
 QtPlatform::QtPlatform()
-    : platform_{*this, *this, files_, *this, *this, *this, *this, store_},
+    : platform_{*this, *this, *this, *this, *this, *this, store_},
       menuBarTwips_(toTwips(measureMenuBar()))
 {
 }
@@ -106,15 +107,15 @@ MessageBoxes::Answer QtPlatform::ask(const QString &question)
 
 // --- CommonDialog ---
 
-QString QtPlatform::showOpen(const QString &filter)
+QString QtPlatform::showOpen(const QString &filter, const QString &start)
 {
-    return QFileDialog::getOpenFileName(parent_, QString(), QString(), toNameFilters(filter).join(QStringLiteral(";;")),
+    return QFileDialog::getOpenFileName(parent_, QString(), start, toNameFilters(filter).join(QStringLiteral(";;")),
                                         nullptr, QFileDialog::HideNameFilterDetails);
 }
 
-QString QtPlatform::showSave(const QString &filter)
+QString QtPlatform::showSave(const QString &filter, const QString &start)
 {
-    return QFileDialog::getSaveFileName(parent_, QString(), QString(), toNameFilters(filter).join(QStringLiteral(";;")),
+    return QFileDialog::getSaveFileName(parent_, QString(), start, toNameFilters(filter).join(QStringLiteral(";;")),
                                         nullptr, QFileDialog::HideNameFilterDetails);
 }
 
@@ -154,18 +155,17 @@ QString QtPlatform::text() const
 
 QString QtPlatform::folderFor(const QString &programDir)
 {
-    const QFileInfo dir(programDir);
-    if (!programDir.isEmpty() && dir.isDir() && dir.isWritable())
-        return QDir::cleanPath(dir.absoluteFilePath());
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(config + QStringLiteral("/glimmet"));
+    return ProgramFolder::placementFolder(programDir);
 }
 
 QString QtPlatform::folder() const
 {
     return folderFor(QCoreApplication::applicationDirPath());
+}
+
+QString QtPlatform::userGuide() const
+{
+    return ProgramFolder::userGuide(QCoreApplication::applicationDirPath());
 }
 
 float QtPlatform::frameWidth() const
@@ -176,6 +176,11 @@ float QtPlatform::frameWidth() const
 float QtPlatform::frameHeight() const
 {
     return menuBarTwips_;
+}
+
+void QtPlatform::bell()
+{
+    QApplication::beep();
 }
 
 void QtPlatform::end()

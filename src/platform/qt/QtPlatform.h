@@ -4,22 +4,25 @@
 //   a detail text goes into the box's detailed text. A question is a
 //   QMessageBox with Yes, No and Cancel (Yes the default, Esc cancels).
 // - Common dialog: QFileDialog to open and to save (the viewer's filters in
-//   their order; an empty answer means cancelled; the save dialog asks
-//   before it replaces an existing file), and QPrintDialog, whose printer
+//   their order; each starts where the viewer asks; an empty answer means
+//   cancelled; the save dialog asks before it replaces an existing file), and QPrintDialog, whose printer
 //   then prints the whole text given (TextPrinter).
-// - Files: the local file system (LocalFileSystem, LocalFileStore).
+// - Files: the local file system (LocalFileStore).
 //   Pictures: QImageReader (QtPicture.h).
 // - Clipboard: the system clipboard, plain text.
 // - Program: its folder is the folder of the program file when that folder
-//   is writable, else $XDG_CONFIG_HOME/glimmet (~/.config/glimmet when the
-//   variable is not set), which the viewer creates when it first saves
-//   there. The frame: the main window's outer size in the viewer's terms is
+//   is writable and not in an installed prefix (/usr, /opt and below), else
+//   $XDG_CONFIG_HOME/glimmet (~/.config/glimmet when the variable is not
+//   set), which the viewer creates when it first saves there
+//   (ProgramFolder.h). The frame: the main window's outer size in the viewer's terms is
 //   its inner area plus the menu bar; the height of the menu bar is measured
 //   once, from a menu bar in the desktop's style and font, before any window
 //   is shown. The window manager's border and title bar are not counted:
 //   they are not known before the window is first shown, and without a
 //   window manager there are none. Ending closes every window at once and
 //   leaves the event loop.
+// - The user guide: the installed one beside the program's prefix, else the
+//   source tree's (ProgramFolder::userGuide).
 // - Windows: the Find dialog, the About window and the Help window
 //   (ToolWindows.h), each made when it opens; showing an open one brings
 //   it to the front, restored when it was minimised.
@@ -30,7 +33,6 @@
 #pragma once
 
 #include "platform/LocalFileStore.h"
-#include "platform/LocalFileSystem.h"
 #include "platform/Platform.h"
 
 #include <QPointer>
@@ -78,22 +80,23 @@ private:
     void show(const QString &text) override;
     void showWithDetail(const QString &text, const QString &detail) override;
     Answer ask(const QString &question) override;
-    QString showOpen(const QString &filter) override;
-    QString showSave(const QString &filter) override;
+    QString showOpen(const QString &filter, const QString &start) override;
+    QString showSave(const QString &filter, const QString &start) override;
     std::unique_ptr<Printer> showPrinter(int flags) override;
     std::shared_ptr<const Picture> load(const QString &path) override;
     void setText(const QString &text) override;
     QString text() const override;
     QString folder() const override;
+    QString userGuide() const override;
     float frameWidth() const override;
     float frameHeight() const override;
     void end() override;
+    void bell() override;
     void showFind() override;
     void closeFind() override;
     void showAbout() override;
     void showHelp() override;
 
-    LocalFileSystem files_;
     LocalFileStore store_;
     Platform platform_;
     MainWindow *w_ = nullptr;

@@ -1,11 +1,14 @@
 // The document text box `tb` on the desktop, bound to its TextBox model.
 //
 // The model holds the only copy of the text; the view paints the lines in
-// sight straight from it. It keeps an index of the text's blocks (a block is
-// a line, or a piece of a line longer than kLongLine code units;
-// TextBlockIndex.h), built in one pass when a text is set and mended where
-// an edit happened, and lays out only the blocks it shows (QTextLayout, tab
-// stops every 720 twips), keeping a small cache of them.
+// sight straight from it. Its layout cache (TextLayoutCache.h) keeps an
+// index of the text's blocks (a block is a line, or a piece of a line longer
+// than kLongLine code units; TextBlockIndex.h), built in one pass when a
+// text is set and mended where an edit happened, and lays out only the
+// blocks the view shows (QTextLayout, tab stops every 720 twips), keeping a
+// small cache of them. Caret moves and edits follow the editing rules
+// (TextEditRules.h); the view itself keeps the events, the scrolling, the
+// painting, input methods, the clipboard and accessibility.
 //
 // Rows: the vertical scroll bar counts rows. A block takes one row until it
 // is laid out, then as many as its wrapped lines (as a plain text edit
@@ -18,10 +21,11 @@
 // narrower or wider than the box (a horizontal scroll bar then), 2000000
 // meaning no wrap and 0 the box's own width.
 //
-// Fonts come from the model's names (FontMapping.h); under the DOS character
-// set the text shows the code page 437 glyph of each character (DosGlyphs.h),
-// for display only; a face without a bold style is drawn emboldened when the
-// model asks for bold. Caret and selection are the model's selection: the
+// Fonts come from the model's names (FontMapping.h), set up in one place,
+// the layout cache's font setup; under the DOS character set the text shows
+// the code page 437 glyph of each character (DosGlyphs.h), for display
+// only; a face without a bold style is drawn emboldened when the model asks
+// for bold. Caret and selection are the model's selection: the
 // user's moves reach the model at once, and a selection set on the model
 // (Find, Select all) scrolls into view, its start taking the caret.
 //
@@ -46,12 +50,13 @@
 #pragma once
 
 #include "app/TextBox.h"
-#include "platform/qt/EditHistory.h"
-#include "platform/qt/TextBlockIndex.h"
+#include "platform/qt/TextEditRules.h"
+#include "platform/qt/TextLayoutCache.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QFont>
+#include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -60,9 +65,6 @@
 class QPainter;
 
 #include <limits>
-#include <memory>
-#include <unordered_map>
-#include <vector>
 
 namespace glimmet::qt {
 
@@ -84,13 +86,13 @@ public:
     // its layout (laid out now when it was not); the width lines wrap at in
     // pixels (0: no wrap); the rows of the whole text as counted so far; the
     // font drawn with, and whether bold is drawn emboldened.
-    int blockCount() const { return index_.blockCount(); }
-    QString shownBlock(int b) const;
-    const QTextLayout *blockLayout(int b);
+    int blockCount() const { return layout_.blockCount(); }
+    QString shownBlock(int b) const { return layout_.shownBlock(b); }
+    const QTextLayout *blockLayout(int b) { return layout_.layoutOf(b); }
     int wrapWidth() const;
-    int rowCount() const { return index_.rowsBefore(blockCount()); }
-    QFont drawnFont() const { return face_; }
-    bool emboldened() const { return embolden_; }
+    int rowCount() const { return layout_.rowCount(); }
+    QFont drawnFont() const { return layout_.face(); }
+    bool emboldened() const { return layout_.emboldened(); }
     // The viewport point of text position pos (the top of its caret).
     QPoint pointOf(qsizetype pos);
 
@@ -113,16 +115,6 @@ protected:
 
 private:
     friend class TextViewAccessible;
-    struct Laid {
-        std::unique_ptr<QTextLayout> layout;
-        qreal width = 0;
-    };
-    enum class Move { Keep, Extend };
-    // What a move key does: the caret by a character, a word, a row, to a
-    // row's or the text's ends, or by a page.
-    enum class CaretKey {
-        Left, Right, WordLeft, WordRight, Up, Down, Home, End, Top, Bottom, PageUp, PageDown
-    };
 
     // The model.
     void modelChanged(unsigned flags);
@@ -130,75 +122,57 @@ private:
     void applyFont();
     void applyMargin();
 
-    // The index and the laid-out blocks follow an edit of the text.
-    void reindex(qsizetype pos, qsizetype removed, qsizetype added);
+    // The layout cache and the rules tell the view.
+    void laidOut();
+    void textRemoving(qsizetype pos, const QString &removed);
+    void textReplaced(qsizetype pos, const QString &inserted, TextBlockIndex::Change c);
 
     // Layout and geometry.
+    int lineWidth() const;
     void relayoutAll();
-    void forgetLayouts();
-    QTextLayout *layoutOf(int b);
-    void showPreedit(QTextLayout &layout, int b) const;
-    int breakLines(QTextLayout &layout) const;
-    void noteLaidOut(int b, int lines, qreal width);
-    int rowHeight() const { return rowHeight_; }
-    qreal pieceX(int b) const;
-    int rowOfPosition(qsizetype pos);
+    void layoutsForgotten();
+    int topRow() const { return layout_.index().rowsBefore(topBlock_) + topSub_; }
+    int visibleRows() const;
     qsizetype positionAt(QPoint viewportPoint);
     void updateScrollBars();
     void scrollToRow(int row);
     void ensureCaretVisible();
     void invalidate(int from, int to);
     void drawBlock(QPainter &p, int b, QPointF at);
+    QList<QTextLayout::FormatRange> selectionFormats(int b) const;
 
     // Caret, selection and editing.
-    void setCaret(qsizetype pos, Move move);
+    void showCaret();
     void pushSelection();
     void takeSelectionFromModel();
-    qsizetype stepCaret(qsizetype pos, bool forward, QTextLayout::CursorMode mode);
-    qsizetype rowEdge(qsizetype pos, bool end);
-    qsizetype verticalMove(qsizetype pos, int rows);
-    void selectWordAt(qsizetype pos);
-    void replace(qsizetype pos, qsizetype removed, const QString &inserted, bool typing);
-    void applyEdit(qsizetype pos, const QString &removed, const QString &inserted);
-    void insertText(const QString &shown, bool typing);
-    void removeSelectionOr(qsizetype from, qsizetype to);
-    void undo();
-    void redo();
     // The selection as the box shows it, at most `limit` code units of it.
     QString selectedShownText(qsizetype limit = std::numeric_limits<qsizetype>::max()) const;
     bool handleEditKey(QKeyEvent *event);
+    bool handleClipboardKey(QKeyEvent *event);
     bool handleMoveKey(QKeyEvent *event);
-    qsizetype caretTarget(CaretKey what, bool extend);
     bool isMenuKey(const QKeyEvent *event) const;
     void startBlink();
+    void dragScroll();
+    void setPreedit(const QInputMethodEvent &event);
+    void showPreeditAtCaret();
     void commitPreedit();
 
     TextBox &model_;
     quint64 generation_ = ~quint64(0);
-    TextBlockIndex index_{model_};
-    std::unordered_map<int, Laid> cache_;
-    qreal maxWidth_ = 0;
+    TextLayoutCache layout_{model_};
+    TextEditRules rules_{model_, layout_};
 
     FontModel fontModel_;
     bool fontApplied_ = false;
-    QFont face_;
-    bool embolden_ = false;
-    bool dos_ = false;
-    qreal advance_ = 8;
-    int rowHeight_ = 16;
     float margin_ = -1;
     int wrapPixels_ = 0; // the margin's width in pixels; 0: the box's own width
     bool wrap_ = false;
-    int laidWidth_ = -1; // the wrap width the laid-out blocks have
 
     int topBlock_ = 0; // the first row shown: row topSub_ of block topBlock_
     int topSub_ = 0;
     int syncing_ = 0;
     bool rangesPending_ = false; // updateScrollBars is due
 
-    qsizetype anchor_ = 0;
-    qsizetype caret_ = 0;
-    qreal goalX_ = -1;
     QString preedit_;
     QList<QInputMethodEvent::Attribute> preeditAttributes_;
     bool caretOn_ = true;
@@ -207,8 +181,6 @@ private:
     QBasicTimer gapTimer_; // runs out when the caret has rested
     QPoint dragPoint_;
     bool dragging_ = false;
-
-    EditHistory history_;
 
     QList<QKeySequence> menuKeys_;
 };

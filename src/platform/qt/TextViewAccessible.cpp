@@ -58,18 +58,17 @@ void TextViewAccessible::removeSelection(int)
 
 void TextViewAccessible::setSelection(int, int start, int end)
 {
-    view()->anchor_ = std::clamp<qsizetype>(start, 0, box().length());
-    view()->setCaret(end, TextView::Move::Extend);
+    view()->rules_.select(start, end);
 }
 
 int TextViewAccessible::cursorPosition() const
 {
-    return int(view()->caret_);
+    return int(view()->rules_.caret());
 }
 
 void TextViewAccessible::setCursorPosition(int position)
 {
-    view()->setCaret(position, TextView::Move::Keep);
+    view()->rules_.moveCaret(position, false);
 }
 
 QString TextViewAccessible::text(int start, int end) const
@@ -85,7 +84,7 @@ int TextViewAccessible::characterCount() const
 QRect TextViewAccessible::characterRect(int offset) const
 {
     const QPoint at = view()->pointOf(offset);
-    return QRect(view()->viewport()->mapToGlobal(at), QSize(int(view()->advance_), view()->rowHeight_));
+    return QRect(view()->viewport()->mapToGlobal(at), QSize(int(view()->layout_.advance()), view()->layout_.rowHeight()));
 }
 
 int TextViewAccessible::offsetAtPoint(const QPoint &point) const
