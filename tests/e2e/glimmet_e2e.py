@@ -9,8 +9,9 @@ window geometry, a screenshot (ImageMagick) or the clipboard (xclip).
 
     glimmet_e2e.py --program PATH --version X.Y.Z [--drag-source PATH] [--artifacts DIR] CHECK
 
-CHECK is one of: text, guide, find_copy, placement, placement_fit, drop,
-option_word_file, cross_file, command_line, editing, styled. The drop check drags from
+CHECK is one of: text, guide, find_copy, placement, placement_fit,
+placement_framed, drop, option_word_file, cross_file, command_line, editing,
+styled. The drop check drags from
 glimmet_drag_source (built beside the tests), a stand-in for a file manager
 that xdotool's mouse drives, since xdotool cannot drag by itself. Exit status
 0 when the check passes; on failure the reason is printed and the status is 1.
@@ -610,6 +611,71 @@ def check_placement_fit(display, program, scratch, artifacts):
             check(f.read() == text, "%s was changed" % name)
 
 
+def frame_extents(display, window):
+    """(left, right, top, bottom) of the window manager's frame around
+    `window`, or None while it has none."""
+    out = run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], timeout=5, env=display.env,
+              check_status=False)
+    match = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+    return tuple(int(v) for v in match.groups()) if match else None
+
+
+def absolute_geometry(display, window):
+    """(x, y, width, height) of `window` on the screen, as xwininfo reports
+    it (xdotool counts a window manager's frame offset twice)."""
+    out = run(["xwininfo", "-id", window], timeout=5, env=display.env)
+    values = {}
+    for key, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
+                       ("width", "Width"), ("height", "Height")):
+        match = re.search(r"^\s*%s:\s*(-?\d+)" % label, out, re.MULTILINE)
+        check(match, "xwininfo gave no %s" % label)
+        values[key] = int(match.group(1))
+    return values["x"], values["y"], values["width"], values["height"]
+
+
+def check_placement_framed(display, program, scratch, artifacts):
+    """At QT_SCALE_FACTOR=2 on a 1920 x 1080 screen under a window manager
+    (openbox), the window as large as the screen allows keeps its frame on
+    the screen too: its bottom does not fall off below the title bar."""
+    openbox = shutil.which("openbox")
+    check(openbox, "openbox is not installed (scripts/install-packages.sh)")
+    with VirtualDisplay(1920, 1080) as screen:
+        wm = subprocess.Popen([openbox], env=screen.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        try:
+            wait_until("the window manager", lambda: "window id" in run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], timeout=5, env=screen.env,
+                check_status=False))
+            screen.env["QT_SCALE_FACTOR"] = "2"
+            folder = os.path.join(scratch, "program")
+            os.mkdir(folder)
+            doc = os.path.join(scratch, "framed.txt")
+            with open(doc, "w") as f:
+                f.write("A document for the framed placement check.\n")
+            viewer = Viewer(screen, program, folder).start(doc)
+            try:
+                extents = wait_until("the window's frame", lambda: frame_extents(screen, viewer.window))
+                left, right, top, bottom = extents
+
+                def framed_on_screen():
+                    x, y, width, height = absolute_geometry(screen, viewer.window)
+                    return (x - left >= 0 and y - top >= 0 and x + width + right <= 1920
+                            and y + height + bottom <= 1080)
+
+                try:
+                    wait_until("the framed window to fit the screen", framed_on_screen, timeout=5)
+                except CheckFailed:
+                    screen.screenshot(os.path.join(artifacts, "placement-framed.png"))
+                    raise CheckFailed("the window is at %r with a frame of %r on a 1920x1080 screen"
+                                      % (absolute_geometry(screen, viewer.window), extents))
+                check(absolute_geometry(screen, viewer.window)[3] > 900, "the window is only %r" % (absolute_geometry(screen, viewer.window),))
+            finally:
+                viewer.stop()
+        finally:
+            wm.terminate()
+            wm.wait(5)
+
+
 def drag_onto(display, drag_source, target, *what):
     """Drags `what` (file paths, or "--text", TEXT) from the drag source onto
     the point `target` with the mouse, as a user drags from a file manager.
@@ -744,6 +810,7 @@ CHECKS = {
     "cross_file": check_cross_file,
     "command_line": check_command_line,
     "placement_fit": check_placement_fit,
+    "placement_framed": check_placement_framed,
     "drop": check_drop,
     "editing": check_editing,
     "styled": check_styled,

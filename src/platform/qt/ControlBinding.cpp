@@ -18,10 +18,10 @@ bool covered(const QWidget *widget)
 
 } // namespace
 
-void applyControl(const Control &c, QWidget *widget, unsigned flags)
+void applyControl(const Control &c, QWidget *widget, unsigned flags, int shiftLeft)
 {
     if (flags & ChangedGeometry) {
-        const QRect r = toPixelRect(c.left(), c.top(), c.width(), c.height());
+        const QRect r = toPixelRect(c.left(), c.top(), c.width(), c.height()).translated(-shiftLeft, 0);
         if (widget->geometry() != r)
             widget->setGeometry(r);
     }

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "platform/qt/ButtonView.h"
+#include "platform/qt/PageReach.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/ScrollBarView.h"
 
@@ -159,6 +160,7 @@ bool GuidePageInput::focusLink(bool next)
         if (model.visible() && model.enabled()) {
             window_.linkButton(i)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             scrollToShow(i);
+            window_.pageReach()->reveal(window_.linkButton(i));
             return true;
         }
     }

@@ -7,7 +7,8 @@
 //   back and forward side buttons are Back and Forward (a click on the
 //   navigation bar's button);
 // - Tab and Shift+Tab move the focus between the shown link buttons, in
-//   their order and round, and scroll the page so that the focused one
+//   their order and round, and scroll the page (down or up, and sideways on
+//   a page wider than the window: PageReach.h) so that the focused one
 //   shows; Enter, like Space, clicks the focused button.
 //
 // Each acts only while the guide page is shown (the navigation bar and the

@@ -3,7 +3,9 @@
 // Without stretch the picture is drawn at its own size from the control's
 // top left corner, cut off at its edges; with stretch it is scaled to the
 // control's size. A picture whose file holds an animation (a GIF of several
-// frames) plays.
+// frames) plays as often as the file says: forever for a loop count of 0,
+// else once and then as many repeats as the count, once without a count;
+// it stops on its last frame.
 #pragma once
 
 #include "app/Controls.h"

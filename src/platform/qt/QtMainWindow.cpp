@@ -8,6 +8,7 @@
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/NavigationBar.h"
 #include "platform/qt/PageLabel.h"
+#include "platform/qt/PageReach.h"
 #include "platform/qt/PictureView.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtPlatform.h"
@@ -29,13 +30,16 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QWheelEvent>
+#include <QWindow>
 
+#include <cstdlib>
 #include <functional>
 
 namespace glimmet::qt {
 
 // The window's inner area, below the menu bar: its size is the viewer's
-// inner size, and a wheel turned over the page scrolls the page.
+// inner size, and a wheel turned over the page scrolls the page (a wheel
+// turned sideways, the page's horizontal bar).
 class ClientArea : public QWidget {
 public:
     ClientArea(std::function<void(QSize)> resized, QWidget *parent)
@@ -43,13 +47,16 @@ public:
     {
     }
     QWidget *wheelTarget = nullptr;
+    QWidget *sideWheelTarget = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *) override { resized_(size()); }
     void wheelEvent(QWheelEvent *event) override
     {
-        if (wheelTarget && wheelTarget->isVisible() && wheelTarget->isEnabled())
-            QCoreApplication::sendEvent(wheelTarget, event);
+        const QPoint delta = event->angleDelta();
+        QWidget *target = std::abs(delta.x()) > std::abs(delta.y()) ? sideWheelTarget : wheelTarget;
+        if (target && target->isVisible() && target->isEnabled())
+            QCoreApplication::sendEvent(target, event);
         else
             event->ignore();
     }
@@ -208,6 +215,8 @@ void QtMainWindow::buildControls()
         b->setFont(navButtonFont());
     sb_ = new ScrollBarView(w_.sb, area_);
     area_->wheelTarget = sb_;
+    reach_ = new PageReach(page_, std::vector<ButtonView *>(links_.begin(), links_.end()), sb_, area_);
+    area_->sideWheelTarget = reach_;
     pageInput_ = new GuidePageInput(w_, *this);
     pageInput_->watch(area_);
     buildStyledPage();
@@ -282,17 +291,33 @@ void QtMainWindow::applySize()
         resize(target);
 }
 
-void QtMainWindow::fitToScreen()
+// The window's rectangle without its frame (geometry()) fitted; move()
+// places the frame, which stands `frame` around that rectangle.
+void QtMainWindow::fitToScreen(const QMargins &frame)
 {
     QList<QRect> areas;
     for (const QScreen *screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
     const QSize least = menuBar()->sizeHint();
-    const QRect fitted = fitToScreens(QRect(pos(), size()), least, areas, least.height());
-    if (fitted.topLeft() != pos())
-        move(fitted.topLeft());
+    const QRect fitted = fitToScreens(geometry(), least, areas, least.height(), frame);
+    if (fitted.topLeft() != geometry().topLeft())
+        move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
     if (fitted.size() != size())
         resize(fitted.size());
+}
+
+// Once the window has a frame of the window manager, and whenever the
+// frame's size changes, the fit counts it. A maximised or full-screen
+// window is the window manager's to place.
+void QtMainWindow::fitWithFrame()
+{
+    if (!isVisible() || !windowHandle() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull() || frame == fittedFrame_)
+        return;
+    fittedFrame_ = frame;
+    fitToScreen(frame);
 }
 
 void QtMainWindow::clientResized(QSize s)
@@ -311,6 +336,7 @@ void QtMainWindow::moveEvent(QMoveEvent *event)
     QMainWindow::moveEvent(event);
     if (w_.ended() || !isVisible())
         return;
+    fitWithFrame();
     ++fromWidget_;
     w_.window.setLeft(toTwips(pos().x()));
     w_.window.setTop(toTwips(pos().y()));

@@ -11,18 +11,21 @@
 //   hidden, for one).
 // - Controls: each model has its widget (15 twips a pixel), stacked from the
 //   bottom: the text box, the picture frame, the fixed-box label, the page,
-//   the link buttons, the navigation bar and the page scroll bar. A styled
-//   guide page stands in place of them all but the navigation bar
-//   (StyledPageBinding.h).
+//   the link buttons, the navigation bar and the page scroll bar; on top,
+//   the desktop's own horizontal bar for a page wider than the window
+//   (PageReach.h). A styled guide page stands in place of them all but the
+//   navigation bar (StyledPageBinding.h).
 // - The window: the caption; the inner area (below the menu bar) is the
 //   model's inner size, and the window's position its left and top. A size
 //   or position the viewer sets is applied; one the user makes goes back to
 //   the model (a new size runs the resize handler). Before the window first
 //   shows, the placement the viewer set is fitted to the screens
 //   (ScreenFit.h): the real window gets the fitted one, while the model
-//   keeps what it was given; what the window system then reports of the
-//   real window goes back to the model like any other change (the inner
-//   size at once, as the window shows). Closing the window runs
+//   keeps what it was given; once the window manager has framed the window
+//   (and again when the frame's size changes) it is fitted anew with its
+//   frame, so that the frame too stays on the screen. What the window
+//   system then reports of the real window goes back to the model like any
+//   other change (the inner size at once, as the window shows). Closing the window runs
 //   the unload handler. A key pressed while none of the controls has the
 //   focus goes to the window's key-down handler. On a guide page the
 //   viewer's keys and mouse side buttons work too (GuidePageInput.h).
@@ -38,6 +41,7 @@
 #include "guide/PageGeometry.h"
 
 #include <QMainWindow>
+#include <QMargins>
 
 #include <array>
 #include <functional>
@@ -57,6 +61,7 @@ class TextView;
 class PageLabel;
 class BoxLabel;
 class ScrollBarView;
+class PageReach;
 class ButtonView;
 class NavigationBar;
 class PictureFrame;
@@ -84,6 +89,7 @@ public:
     TextView *textView() const { return tb_; }
     PageLabel *pageLabel() const { return page_; }
     ScrollBarView *scrollBar() const { return sb_; }
+    PageReach *pageReach() const { return reach_; }
     ButtonView *linkButton(int i) const { return links_[size_t(i)]; }
     ButtonView *mainButton() const { return main_; }
     ButtonView *backButton() const { return back_; }
@@ -117,7 +123,8 @@ private:
     void buildStyledPage();
     void windowChanged(unsigned flags);
     void applySize();
-    void fitToScreen();
+    void fitToScreen(const QMargins &frame = QMargins());
+    void fitWithFrame();
     void clientResized(QSize size);
 
     MainWindow &w_;
@@ -136,11 +143,13 @@ private:
     GuidePageInput *pageInput_ = nullptr;
     StyledPageBinding *styled_ = nullptr;
     ScrollBarView *sb_ = nullptr;
+    PageReach *reach_ = nullptr;
     std::array<QMenu *, 4> menus_{};
     std::array<std::vector<QAction *>, 4> actions_;
     std::array<Menu *, 4> menuModels_{};
     int fromWidget_ = 0; // >0 while a change of the window goes to the model
     bool dragBringsFile_ = false; // the drag over the window brings a file
+    QMargins fittedFrame_;        // the window manager's frame the window was last fitted with
 };
 
 } // namespace glimmet::qt

@@ -12,7 +12,7 @@ std::shared_ptr<const Picture> loadPicture(const QString &path)
     QImageReader &reader = file->reader();
     reader.setAutoTransform(true);
     const bool animation = reader.supportsAnimation();
-    QImage image = reader.read();
+    QImage image = file->read();
     if (image.isNull())
         return nullptr;
     // Another frame after the first makes it an animation.
