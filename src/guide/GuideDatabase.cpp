@@ -10,10 +10,11 @@ namespace {
 
 enum class Section { Global, Node, Between };
 
-// One command line: its word folded to upper case, and what follows it.
+// One command line: its word (compared ignoring letter case), and what follows it.
 struct CommandLine {
-    QString word;
+    QStringView word;
     QStringView rest;
+    bool is(QStringView upper) const { return equalsIgnoringCase(word, upper); }
 };
 
 bool isCommandLine(QStringView line)
@@ -25,7 +26,7 @@ CommandLine splitCommand(QStringView line)
 {
     QStringView rest = line.sliced(1);
     const QStringView word = takeWord(rest);
-    return {GuideDatabase::foldName(word), rest};
+    return {word, rest};
 }
 
 // A title: a quoted text, else the rest of the line (without blanks around).
@@ -41,21 +42,21 @@ QString takeTitle(QStringView rest)
 bool readSharedCommand(const CommandLine &c, GuideCommands &into)
 {
     QStringView rest = c.rest;
-    if (c.word == u"TOC")
+    if (c.is(u"TOC"))
         into.toc = takeArgument(rest);
-    else if (c.word == u"INDEX")
+    else if (c.is(u"INDEX"))
         into.index = takeArgument(rest);
-    else if (c.word == u"HELP")
+    else if (c.is(u"HELP"))
         into.help = takeArgument(rest);
-    else if (c.word == u"WORDWRAP")
+    else if (c.is(u"WORDWRAP"))
         into.wrap = StyledWrap::Word;
-    else if (c.word == u"SMARTWRAP")
+    else if (c.is(u"SMARTWRAP"))
         into.wrap = StyledWrap::Smart;
-    else if (c.word == u"TAB") {
+    else if (c.is(u"TAB")) {
         int n = 0;
         if (parseWhole(takeArgument(rest), n) && n > 0)
             into.tab = n;
-    } else if (c.word == u"MACRO") {
+    } else if (c.is(u"MACRO")) {
         const QString name = takeArgument(rest);
         if (!name.isEmpty())
             into.macros.insert(GuideDatabase::foldName(name), takeTitle(rest));
@@ -69,11 +70,11 @@ void readNodeCommand(const CommandLine &c, GuideCommands &into)
     if (readSharedCommand(c, into))
         return;
     QStringView rest = c.rest;
-    if (c.word == u"TITLE")
+    if (c.is(u"TITLE"))
         into.title = takeTitle(rest);
-    else if (c.word == u"PREV")
+    else if (c.is(u"PREV"))
         into.prev = takeArgument(rest);
-    else if (c.word == u"NEXT")
+    else if (c.is(u"NEXT"))
         into.next = takeArgument(rest);
 }
 
@@ -117,7 +118,7 @@ void GuideDatabase::read()
         const QStringView line = all.sliced(pos, end - pos);
         if (isCommandLine(line)) {
             const CommandLine c = splitCommand(line);
-            if (c.word == u"NODE") {
+            if (c.is(u"NODE")) {
                 if (section == Section::Node)
                     closeNode(pos);
                 GuideNode node;
@@ -131,7 +132,7 @@ void GuideDatabase::read()
                     index_.insert(key, int(nodes_.size()));
                 nodes_.push_back(std::move(node));
                 section = Section::Node;
-            } else if (c.word == u"ENDNODE") {
+            } else if (c.is(u"ENDNODE")) {
                 if (section == Section::Node)
                     closeNode(pos);
                 if (section != Section::Global || !nodes_.empty())
