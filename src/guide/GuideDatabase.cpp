@@ -38,21 +38,34 @@ QString takeTitle(QStringView rest)
     return trimBlanks(rest).toString();
 }
 
-// The commands both the global section and a node take.
-bool readSharedCommand(const CommandLine &c, GuideCommands &into)
+// A command whose one argument names a target, and where it is kept.
+struct TargetCommand {
+    QStringView word;
+    std::optional<QString> GuideCommands::*field;
+    bool nodeOnly;
+};
+
+const TargetCommand kTargetCommands[] = {
+    {u"TOC", &GuideCommands::toc, false},   {u"INDEX", &GuideCommands::index, false},
+    {u"HELP", &GuideCommands::help, false}, {u"PREV", &GuideCommands::prev, true},
+    {u"NEXT", &GuideCommands::next, true},
+};
+
+// A command of the global section (`node` false) or of a node.
+void readCommand(const CommandLine &c, GuideCommands &into, bool node)
 {
     QStringView rest = c.rest;
-    if (c.is(u"TOC"))
-        into.toc = takeArgument(rest);
-    else if (c.is(u"INDEX"))
-        into.index = takeArgument(rest);
-    else if (c.is(u"HELP"))
-        into.help = takeArgument(rest);
-    else if (c.is(u"WORDWRAP"))
+    for (const TargetCommand &t : kTargetCommands) {
+        if ((node || !t.nodeOnly) && c.is(t.word)) {
+            into.*t.field = takeArgument(rest);
+            return;
+        }
+    }
+    if (c.is(u"WORDWRAP")) {
         into.wrap = StyledWrap::Word;
-    else if (c.is(u"SMARTWRAP"))
+    } else if (c.is(u"SMARTWRAP")) {
         into.wrap = StyledWrap::Smart;
-    else if (c.is(u"TAB")) {
+    } else if (c.is(u"TAB")) {
         int n = 0;
         if (parseWhole(takeArgument(rest), n) && n > 0)
             into.tab = n;
@@ -60,22 +73,9 @@ bool readSharedCommand(const CommandLine &c, GuideCommands &into)
         const QString name = takeArgument(rest);
         if (!name.isEmpty())
             into.macros.insert(GuideDatabase::foldName(name), takeTitle(rest));
-    } else
-        return false;
-    return true;
-}
-
-void readNodeCommand(const CommandLine &c, GuideCommands &into)
-{
-    if (readSharedCommand(c, into))
-        return;
-    QStringView rest = c.rest;
-    if (c.is(u"TITLE"))
+    } else if (node && c.is(u"TITLE")) {
         into.title = takeTitle(rest);
-    else if (c.is(u"PREV"))
-        into.prev = takeArgument(rest);
-    else if (c.is(u"NEXT"))
-        into.next = takeArgument(rest);
+    }
 }
 
 } // namespace
@@ -138,9 +138,9 @@ void GuideDatabase::read()
                 if (section != Section::Global || !nodes_.empty())
                     section = Section::Between;
             } else if (section == Section::Global) {
-                readSharedCommand(c, global_);
+                readCommand(c, global_, false);
             } else if (section == Section::Node) {
-                readNodeCommand(c, nodes_.back().commands);
+                readCommand(c, nodes_.back().commands, true);
             }
         }
         pos = end + 1;

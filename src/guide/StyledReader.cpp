@@ -49,20 +49,26 @@ QString folderOf(const QString &path)
     return slash < 0 ? QString() : path.left(slash + 1);
 }
 
+// The value of the first entry of `table` whose name equals `word`,
+// letter case ignored.
+template <typename T, std::size_t N>
+std::optional<T> lookUp(const std::pair<QStringView, T> (&table)[N], QStringView word)
+{
+    for (const auto &[name, value] : table) {
+        if (equalsIgnoringCase(word, name))
+            return value;
+    }
+    return std::nullopt;
+}
+
 std::optional<StyledPen> namedPen(QStringView name)
 {
     using N = StyledPen::Name;
-    static const struct {
-        QStringView name;
-        N pen;
-    } kPens[] = {{u"TEXT", N::Text},           {u"SHINE", N::Shine},           {u"SHADOW", N::Shadow},
-                 {u"FILL", N::Fill},           {u"FILLTEXT", N::FillText},     {u"BACKGROUND", N::Background},
-                 {u"BACK", N::Background},     {u"HIGHLIGHT", N::Highlight}};
-    for (const auto &p : kPens) {
-        if (equalsIgnoringCase(name, p.name))
-            return StyledPen{p.pen, 0};
-    }
-    return std::nullopt;
+    static const std::pair<QStringView, StyledPen> kPens[] = {
+        {u"TEXT", {N::Text, 0}},         {u"SHINE", {N::Shine, 0}},           {u"SHADOW", {N::Shadow, 0}},
+        {u"FILL", {N::Fill, 0}},         {u"FILLTEXT", {N::FillText, 0}},     {u"BACKGROUND", {N::Background, 0}},
+        {u"BACK", {N::Background, 0}},   {u"HIGHLIGHT", {N::Highlight, 0}}};
+    return lookUp(kPens, name);
 }
 
 // "apen N": digits only, counted modulo 8.
@@ -78,17 +84,11 @@ std::optional<StyledPen> numberedPen(QStringView digits)
 
 StyledLinkKind linkKind(QStringView word)
 {
-    static const struct {
-        QStringView name;
-        StyledLinkKind kind;
-    } kKinds[] = {{u"LINK", StyledLinkKind::Link},   {u"ALINK", StyledLinkKind::Link}, {u"SYSTEM", StyledLinkKind::System},
-                  {u"RX", StyledLinkKind::Rx},       {u"RXS", StyledLinkKind::Rxs},    {u"BEEP", StyledLinkKind::Beep},
-                  {u"CLOSE", StyledLinkKind::Close}, {u"QUIT", StyledLinkKind::Quit}};
-    for (const auto &k : kKinds) {
-        if (equalsIgnoringCase(word, k.name))
-            return k.kind;
-    }
-    return StyledLinkKind::Unknown;
+    static const std::pair<QStringView, StyledLinkKind> kKinds[] = {
+        {u"LINK", StyledLinkKind::Link},   {u"ALINK", StyledLinkKind::Link}, {u"SYSTEM", StyledLinkKind::System},
+        {u"RX", StyledLinkKind::Rx},       {u"RXS", StyledLinkKind::Rxs},    {u"BEEP", StyledLinkKind::Beep},
+        {u"CLOSE", StyledLinkKind::Close}, {u"QUIT", StyledLinkKind::Quit}};
+    return lookUp(kKinds, word).value_or(StyledLinkKind::Unknown);
 }
 
 // The scanner: one pass over a node's lines (and the lines of the files it
@@ -377,7 +377,8 @@ void Scanner::builtin(QStringView w, QStringView rest)
     QStringView args = trimBlanks(rest);
     const QStringView first = takeWord(args);
     int number = 0;
-    switch (commandOf(w)) {
+    const Command command = commandOf(w);
+    switch (command) {
     case Command::Bold: attrs_.bold = true; break;
     case Command::Unbold: attrs_.bold = false; break;
     case Command::Italic: attrs_.italic = true; break;
@@ -386,21 +387,15 @@ void Scanner::builtin(QStringView w, QStringView rest)
     case Command::Ununderline: attrs_.underline = false; break;
     case Command::Plain: attrs_ = Attributes{}; break;
     case Command::Fg:
-        if (const std::optional<StyledPen> pen = namedPen(first))
-            attrs_.fg = *pen;
-        break;
     case Command::Bg:
-        if (const std::optional<StyledPen> pen = namedPen(first))
-            attrs_.bg = *pen;
-        break;
     case Command::Apen:
-        if (const std::optional<StyledPen> pen = numberedPen(first))
-            attrs_.fg = *pen;
+    case Command::Bpen: {
+        const bool numbered = command == Command::Apen || command == Command::Bpen;
+        const std::optional<StyledPen> pen = numbered ? numberedPen(first) : namedPen(first);
+        if (pen)
+            (command == Command::Fg || command == Command::Apen ? attrs_.fg : attrs_.bg) = *pen;
         break;
-    case Command::Bpen:
-        if (const std::optional<StyledPen> pen = numberedPen(first))
-            attrs_.bg = *pen;
-        break;
+    }
     case Command::JLeft: setAlign(StyledAlign::Left); break;
     case Command::JCenter: setAlign(StyledAlign::Center); break;
     case Command::JRight: setAlign(StyledAlign::Right); break;
