@@ -565,7 +565,6 @@ StyledPage readNode(GuideLibrary &library, const GuideDatabase &guide, int node,
     page.wrap = own.wrap ? *own.wrap : guide.global().wrap.value_or(StyledWrap::None);
     page.tabSize = own.tab ? *own.tab : guide.global().tab.value_or(8);
     const QStringView text = guide.nodeText(node);
-    page.paragraphs.reserve(size_t(text.count(u'\n')) + 1);
     Scanner scanner(library, guide, node, page, resolve, limits);
     scanner.readLines(text, guide.folder(), 0);
     scanner.finish();
