@@ -35,12 +35,20 @@ void check(bool ok, const char *what)
     }
 }
 
+// The pass as the format states it: every position of the changing line,
+// up to the end fixed when the pass begins, is compared with the command.
+// A position where fewer than n characters are left, or whose first
+// character differs, cannot match and is passed over without a compare.
 QString literalPass(QString line, const guide::PreparationPass &pass)
 {
     const qsizetype last = line.size() + 1;
     const qsizetype n = pass.command.size();
+    const char16_t first = pass.command.isEmpty() ? 0 : pass.command[0].unicode();
+    const auto fold = [&](char16_t c) { return pass.ignoreCase ? foldUpper(c) : c; };
     for (qsizetype i = 1; i <= last; ++i) {
-        const QString piece = line.mid(i - 1, n);
+        if (n > 0 && (i - 1 + n > line.size() || fold(line.constData()[i - 1].unicode()) != fold(first)))
+            continue;
+        const QStringView piece = QStringView(line).mid(i - 1, n); // a view: no copy a position
         const bool match = pass.ignoreCase ? guide::equalsIgnoringCase(piece, pass.command) : piece == pass.command;
         if (match)
             line = line.left(i - 1) + pass.replacement.toString() + line.mid(i - 1 + n);

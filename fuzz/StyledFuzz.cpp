@@ -48,18 +48,12 @@ void check(bool ok, const char *what)
     }
 }
 
-bool sameLook(const StyledRun &a, const StyledRun &b)
-{
-    return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.fg == b.fg && a.bg == b.bg
-        && a.link == b.link;
-}
-
 void checkPage(const StyledPage &page)
 {
     for (const StyledParagraph &p : page.paragraphs) {
         for (size_t r = 0; r < p.runs.size(); ++r) {
             check(!p.runs[r].text.isEmpty(), "no empty run");
-            check(r == 0 || !sameLook(p.runs[r - 1], p.runs[r]), "neighbouring runs differ");
+            check(r == 0 || !sameAttributes(p.runs[r - 1], p.runs[r]), "neighbouring runs differ");
             check(p.runs[r].link < int(page.links.size()), "a run's link is listed");
         }
     }

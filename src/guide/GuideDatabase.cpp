@@ -10,10 +10,11 @@ namespace {
 
 enum class Section { Global, Node, Between };
 
-// One command line: its word folded to upper case, and what follows it.
+// One command line: its word (compared ignoring letter case), and what follows it.
 struct CommandLine {
-    QString word;
+    QStringView word;
     QStringView rest;
+    bool is(QStringView upper) const { return equalsIgnoringCase(word, upper); }
 };
 
 bool isCommandLine(QStringView line)
@@ -25,7 +26,7 @@ CommandLine splitCommand(QStringView line)
 {
     QStringView rest = line.sliced(1);
     const QStringView word = takeWord(rest);
-    return {GuideDatabase::foldName(word), rest};
+    return {word, rest};
 }
 
 // A title: a quoted text, else the rest of the line (without blanks around).
@@ -37,44 +38,44 @@ QString takeTitle(QStringView rest)
     return trimBlanks(rest).toString();
 }
 
-// The commands both the global section and a node take.
-bool readSharedCommand(const CommandLine &c, GuideCommands &into)
+// A command whose one argument names a target, and where it is kept.
+struct TargetCommand {
+    QStringView word;
+    std::optional<QString> GuideCommands::*field;
+    bool nodeOnly;
+};
+
+const TargetCommand kTargetCommands[] = {
+    {u"TOC", &GuideCommands::toc, false},   {u"INDEX", &GuideCommands::index, false},
+    {u"HELP", &GuideCommands::help, false}, {u"PREV", &GuideCommands::prev, true},
+    {u"NEXT", &GuideCommands::next, true},
+};
+
+// A command of the global section (`node` false) or of a node.
+void readCommand(const CommandLine &c, GuideCommands &into, bool node)
 {
     QStringView rest = c.rest;
-    if (c.word == u"TOC")
-        into.toc = takeArgument(rest);
-    else if (c.word == u"INDEX")
-        into.index = takeArgument(rest);
-    else if (c.word == u"HELP")
-        into.help = takeArgument(rest);
-    else if (c.word == u"WORDWRAP")
+    for (const TargetCommand &t : kTargetCommands) {
+        if ((node || !t.nodeOnly) && c.is(t.word)) {
+            into.*t.field = takeArgument(rest);
+            return;
+        }
+    }
+    if (c.is(u"WORDWRAP")) {
         into.wrap = StyledWrap::Word;
-    else if (c.word == u"SMARTWRAP")
+    } else if (c.is(u"SMARTWRAP")) {
         into.wrap = StyledWrap::Smart;
-    else if (c.word == u"TAB") {
+    } else if (c.is(u"TAB")) {
         int n = 0;
         if (parseWhole(takeArgument(rest), n) && n > 0)
             into.tab = n;
-    } else if (c.word == u"MACRO") {
+    } else if (c.is(u"MACRO")) {
         const QString name = takeArgument(rest);
         if (!name.isEmpty())
             into.macros.insert(GuideDatabase::foldName(name), takeTitle(rest));
-    } else
-        return false;
-    return true;
-}
-
-void readNodeCommand(const CommandLine &c, GuideCommands &into)
-{
-    if (readSharedCommand(c, into))
-        return;
-    QStringView rest = c.rest;
-    if (c.word == u"TITLE")
+    } else if (node && c.is(u"TITLE")) {
         into.title = takeTitle(rest);
-    else if (c.word == u"PREV")
-        into.prev = takeArgument(rest);
-    else if (c.word == u"NEXT")
-        into.next = takeArgument(rest);
+    }
 }
 
 } // namespace
@@ -117,7 +118,7 @@ void GuideDatabase::read()
         const QStringView line = all.sliced(pos, end - pos);
         if (isCommandLine(line)) {
             const CommandLine c = splitCommand(line);
-            if (c.word == u"NODE") {
+            if (c.is(u"NODE")) {
                 if (section == Section::Node)
                     closeNode(pos);
                 GuideNode node;
@@ -131,15 +132,15 @@ void GuideDatabase::read()
                     index_.insert(key, int(nodes_.size()));
                 nodes_.push_back(std::move(node));
                 section = Section::Node;
-            } else if (c.word == u"ENDNODE") {
+            } else if (c.is(u"ENDNODE")) {
                 if (section == Section::Node)
                     closeNode(pos);
                 if (section != Section::Global || !nodes_.empty())
                     section = Section::Between;
             } else if (section == Section::Global) {
-                readSharedCommand(c, global_);
+                readCommand(c, global_, false);
             } else if (section == Section::Node) {
-                readNodeCommand(c, nodes_.back().commands);
+                readCommand(c, nodes_.back().commands, true);
             }
         }
         pos = end + 1;

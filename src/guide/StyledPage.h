@@ -48,6 +48,14 @@ struct StyledRun {
     int link = -1; // index into StyledPage::links of the link this run labels, else -1
 };
 
+// Whether two runs carry the same attributes (their texts aside): such
+// neighbours are one run.
+inline bool sameAttributes(const StyledRun &a, const StyledRun &b)
+{
+    return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.fg == b.fg && a.bg == b.bg
+        && a.link == b.link;
+}
+
 struct StyledParagraph {
     StyledAlign align = StyledAlign::Left;
     int indent = 0;      // left indent, characters

@@ -1,10 +1,12 @@
 #include "guide/StyledReader.h"
 
 #include "guide/GuideArguments.h"
+#include "guide/GuideFormat.h"
 #include "guide/GuideLibrary.h"
 #include "guide/StyledTargets.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <climits>
 
@@ -47,21 +49,26 @@ QString folderOf(const QString &path)
     return slash < 0 ? QString() : path.left(slash + 1);
 }
 
+// The value of the first entry of `table` whose name equals `word`,
+// letter case ignored.
+template <typename T, std::size_t N>
+std::optional<T> lookUp(const std::pair<QStringView, T> (&table)[N], QStringView word)
+{
+    for (const auto &[name, value] : table) {
+        if (equalsIgnoringCase(word, name))
+            return value;
+    }
+    return std::nullopt;
+}
+
 std::optional<StyledPen> namedPen(QStringView name)
 {
     using N = StyledPen::Name;
-    const QString n = GuideDatabase::foldName(name);
-    static const struct {
-        const char16_t *name;
-        N pen;
-    } kPens[] = {{u"TEXT", N::Text},           {u"SHINE", N::Shine},           {u"SHADOW", N::Shadow},
-                 {u"FILL", N::Fill},           {u"FILLTEXT", N::FillText},     {u"BACKGROUND", N::Background},
-                 {u"BACK", N::Background},     {u"HIGHLIGHT", N::Highlight}};
-    for (const auto &p : kPens) {
-        if (n == QStringView(p.name))
-            return StyledPen{p.pen, 0};
-    }
-    return std::nullopt;
+    static const std::pair<QStringView, StyledPen> kPens[] = {
+        {u"TEXT", {N::Text, 0}},         {u"SHINE", {N::Shine, 0}},           {u"SHADOW", {N::Shadow, 0}},
+        {u"FILL", {N::Fill, 0}},         {u"FILLTEXT", {N::FillText, 0}},     {u"BACKGROUND", {N::Background, 0}},
+        {u"BACK", {N::Background, 0}},   {u"HIGHLIGHT", {N::Highlight, 0}}};
+    return lookUp(kPens, name);
 }
 
 // "apen N": digits only, counted modulo 8.
@@ -75,23 +82,13 @@ std::optional<StyledPen> numberedPen(QStringView digits)
     return StyledPen{StyledPen::Name::Number, n};
 }
 
-StyledLinkKind linkKind(const QString &folded)
+StyledLinkKind linkKind(QStringView word)
 {
-    if (folded == u"LINK" || folded == u"ALINK")
-        return StyledLinkKind::Link;
-    if (folded == u"SYSTEM")
-        return StyledLinkKind::System;
-    if (folded == u"RX")
-        return StyledLinkKind::Rx;
-    if (folded == u"RXS")
-        return StyledLinkKind::Rxs;
-    if (folded == u"BEEP")
-        return StyledLinkKind::Beep;
-    if (folded == u"CLOSE")
-        return StyledLinkKind::Close;
-    if (folded == u"QUIT")
-        return StyledLinkKind::Quit;
-    return StyledLinkKind::Unknown;
+    static const std::pair<QStringView, StyledLinkKind> kKinds[] = {
+        {u"LINK", StyledLinkKind::Link},   {u"ALINK", StyledLinkKind::Link}, {u"SYSTEM", StyledLinkKind::System},
+        {u"RX", StyledLinkKind::Rx},       {u"RXS", StyledLinkKind::Rxs},    {u"BEEP", StyledLinkKind::Beep},
+        {u"CLOSE", StyledLinkKind::Close}, {u"QUIT", StyledLinkKind::Quit}};
+    return lookUp(kKinds, word).value_or(StyledLinkKind::Unknown);
 }
 
 // The scanner: one pass over a node's lines (and the lines of the files it
@@ -102,7 +99,7 @@ public:
     Scanner(GuideLibrary &library, const GuideDatabase &guide, int node, StyledPage &page, bool resolve,
             const StyledLimits &limits)
         : library_(library), guide_(guide), commands_(guide.node(node).commands), page_(page), resolve_(resolve),
-          limits_(limits)
+          limits_(limits), hasMacros_(!commands_.macros.isEmpty() || !guide.global().macros.isEmpty())
     {
     }
 
@@ -115,7 +112,7 @@ private:
     void inlineCommand(QStringView body, int depth);
     void readLink(QStringView afterQuote);
     bool expandMacro(const QString &name, QStringView rest, int depth);
-    void builtin(const QString &word, QStringView rest);
+    void builtin(QStringView word, QStringView rest);
     void embed(QStringView rest, const QString &folder, int depth);
 
     void show(QStringView text);
@@ -133,6 +130,7 @@ private:
     StyledPage &page_;
     const bool resolve_;
     const StyledLimits limits_;
+    const bool hasMacros_;
 
     Attributes attrs_;
     Layout layout_;
@@ -160,7 +158,7 @@ void Scanner::readLines(QStringView text, const QString &folder, int embedDepth)
         pos = end + 1;
         if (isCommandLine(line)) {
             QStringView rest = line.sliced(1);
-            if (GuideDatabase::foldName(takeWord(rest)) == u"EMBED")
+            if (equalsIgnoringCase(takeWord(rest), u"EMBED"))
                 embed(rest, folder, embedDepth);
             continue;
         }
@@ -255,12 +253,19 @@ void Scanner::inlineCommand(QStringView body, int depth)
         return;
     }
     QStringView rest = body;
-    const QString word = GuideDatabase::foldName(takeWord(rest));
+    const QStringView word = takeWord(rest);
     if (word.isEmpty())
         return;
-    if (expandMacro(word, rest, depth))
-        return;
-    builtin(word, rest);
+    // The word folded in place, without an allocation for a short one.
+    QVarLengthArray<char16_t, 64> folded(word.size());
+    for (qsizetype i = 0; i < word.size(); ++i)
+        folded[i] = foldUpper(word[i].unicode());
+    if (hasMacros_) {
+        const QString key = QString::fromRawData(reinterpret_cast<const QChar *>(folded.constData()), folded.size());
+        if (expandMacro(key, rest, depth))
+            return;
+    }
+    builtin(QStringView(folded.constData(), folded.size()), rest);
 }
 
 void Scanner::readLink(QStringView afterQuote)
@@ -272,7 +277,7 @@ void Scanner::readLink(QStringView afterQuote)
     } else {
         link.label = afterQuote.first(quote).toString();
         QStringView rest = skipBlanks(afterQuote.sliced(quote + 1));
-        link.kind = linkKind(GuideDatabase::foldName(takeWord(rest)));
+        link.kind = linkKind(takeWord(rest));
         if (link.kind == StyledLinkKind::Link) {
             link.target = takeArgument(rest);
             QStringView after = skipBlanks(rest);
@@ -310,10 +315,12 @@ bool Scanner::expandMacro(const QString &name, QStringView rest, int depth)
     }
     if (depth >= limits_.macroDepth)
         return true; // too deep: shows nothing
-    QString args[9];
-    for (int k = 0; k < 9 && !skipBlanks(rest).isEmpty(); ++k)
-        args[k] = takeArgument(rest);
     const QStringView body(*it);
+    QString args[9];
+    if (body.contains(u'$')) {
+        for (int k = 0; k < 9 && !skipBlanks(rest).isEmpty(); ++k)
+            args[k] = takeArgument(rest);
+    }
     QString expansion;
     expansion.reserve(body.size());
     qsizetype from = 0;
@@ -339,53 +346,76 @@ bool Scanner::expandMacro(const QString &name, QStringView rest, int depth)
     return true;
 }
 
-void Scanner::builtin(const QString &w, QStringView rest)
+enum class Command {
+    None, Bold, Unbold, Italic, Unitalic, Underline, Ununderline, Plain, Fg, Bg, Apen, Bpen,
+    JLeft, JCenter, JRight, LIndent, ParI, ParD, SetTabs, ClearTabs, Tab, Line, Par, Code, Body, AmigaGuide,
+};
+
+// The built-in command a folded word names; Command::None for any other.
+Command commandOf(QStringView folded)
 {
-    const QStringView arg = trimBlanks(rest);
+    static const std::pair<QStringView, Command> kCommands[] = {
+        {u"B", Command::Bold},           {u"UB", Command::Unbold},         {u"I", Command::Italic},
+        {u"UI", Command::Unitalic},      {u"U", Command::Underline},       {u"UU", Command::Ununderline},
+        {u"PLAIN", Command::Plain},      {u"FG", Command::Fg},             {u"BG", Command::Bg},
+        {u"APEN", Command::Apen},        {u"BPEN", Command::Bpen},         {u"JLEFT", Command::JLeft},
+        {u"JCENTER", Command::JCenter},  {u"JRIGHT", Command::JRight},     {u"LINDENT", Command::LIndent},
+        {u"PARI", Command::ParI},        {u"PARD", Command::ParD},         {u"SETTABS", Command::SetTabs},
+        {u"CLEARTABS", Command::ClearTabs}, {u"TAB", Command::Tab},        {u"LINE", Command::Line},
+        {u"PAR", Command::Par},          {u"CODE", Command::Code},         {u"BODY", Command::Body},
+        {u"AMIGAGUIDE", Command::AmigaGuide},
+    };
+    for (const auto &[name, command] : kCommands) {
+        if (name.size() == folded.size() && name == folded)
+            return command;
+    }
+    return Command::None;
+}
+
+void Scanner::builtin(QStringView w, QStringView rest)
+{
+    QStringView args = trimBlanks(rest);
+    const QStringView first = takeWord(args);
     int number = 0;
-    if (w == u"B")
-        attrs_.bold = true;
-    else if (w == u"UB")
-        attrs_.bold = false;
-    else if (w == u"I")
-        attrs_.italic = true;
-    else if (w == u"UI")
-        attrs_.italic = false;
-    else if (w == u"U")
-        attrs_.underline = true;
-    else if (w == u"UU")
-        attrs_.underline = false;
-    else if (w == u"PLAIN")
-        attrs_ = Attributes{};
-    else if (w == u"FG" || w == u"BG" || w == u"APEN" || w == u"BPEN") {
-        QStringView words = arg;
-        const QStringView first = takeWord(words);
-        const bool numbered = w == u"APEN" || w == u"BPEN";
+    const Command command = commandOf(w);
+    switch (command) {
+    case Command::Bold: attrs_.bold = true; break;
+    case Command::Unbold: attrs_.bold = false; break;
+    case Command::Italic: attrs_.italic = true; break;
+    case Command::Unitalic: attrs_.italic = false; break;
+    case Command::Underline: attrs_.underline = true; break;
+    case Command::Ununderline: attrs_.underline = false; break;
+    case Command::Plain: attrs_ = Attributes{}; break;
+    case Command::Fg:
+    case Command::Bg:
+    case Command::Apen:
+    case Command::Bpen: {
+        const bool numbered = command == Command::Apen || command == Command::Bpen;
         const std::optional<StyledPen> pen = numbered ? numberedPen(first) : namedPen(first);
         if (pen)
-            (w == u"FG" || w == u"APEN" ? attrs_.fg : attrs_.bg) = *pen;
-    } else if (w == u"JLEFT")
-        setAlign(StyledAlign::Left);
-    else if (w == u"JCENTER")
-        setAlign(StyledAlign::Center);
-    else if (w == u"JRIGHT")
-        setAlign(StyledAlign::Right);
-    else if (w == u"LINDENT") {
-        QStringView words = arg;
-        if (parseWhole(takeWord(words), number))
+            (command == Command::Fg || command == Command::Apen ? attrs_.fg : attrs_.bg) = *pen;
+        break;
+    }
+    case Command::JLeft: setAlign(StyledAlign::Left); break;
+    case Command::JCenter: setAlign(StyledAlign::Center); break;
+    case Command::JRight: setAlign(StyledAlign::Right); break;
+    case Command::LIndent:
+        if (parseWhole(first, number))
             layout_.indent = number;
-    } else if (w == u"PARI") {
-        QStringView words = arg;
-        if (parseWhole(takeWord(words), number))
+        break;
+    case Command::ParI:
+        if (parseWhole(first, number))
             layout_.firstIndent = number;
-    } else if (w == u"PARD") {
+        break;
+    case Command::ParD:
         setAlign(StyledAlign::Left);
         setTabs({});
         layout_.indent = 0;
         layout_.firstIndent = 0;
-    } else if (w == u"SETTABS") {
+        break;
+    case Command::SetTabs: {
         std::vector<QString> tabs;
-        QStringView words = arg;
+        QStringView words = trimBlanks(rest);
         while (!words.isEmpty()) {
             const QStringView stop = takeWord(words);
             if (isDigits(stop))
@@ -393,25 +423,25 @@ void Scanner::builtin(const QString &w, QStringView rest)
             words = skipBlanks(words);
         }
         setTabs(std::move(tabs));
-    } else if (w == u"CLEARTABS")
-        setTabs({});
-    else if (w == u"TAB")
-        show(u"\t");
-    else if (w == u"LINE")
-        show(u"\n");
-    else if (w == u"PAR") {
+        break;
+    }
+    case Command::ClearTabs: setTabs({}); break;
+    case Command::Tab: show(u"\t"); break;
+    case Command::Line: show(u"\n"); break;
+    case Command::Par:
         closeParagraph();
         openParagraph(true);
-    } else if (w == u"CODE")
-        code_ = true;
-    else if (w == u"BODY")
-        code_ = false;
-    else if (w == u"AMIGAGUIDE") {
+        break;
+    case Command::Code: code_ = true; break;
+    case Command::Body: code_ = false; break;
+    case Command::AmigaGuide: {
         Attributes a = attrs_;
         a.bold = true;
         showWith(u"Glimmet", a);
+        break;
     }
-    // Any other in-line command shows nothing.
+    case Command::None: break; // any other in-line command shows nothing
+    }
 }
 
 void Scanner::setAlign(StyledAlign a)
@@ -535,7 +565,6 @@ StyledPage readNode(GuideLibrary &library, const GuideDatabase &guide, int node,
     page.wrap = own.wrap ? *own.wrap : guide.global().wrap.value_or(StyledWrap::None);
     page.tabSize = own.tab ? *own.tab : guide.global().tab.value_or(8);
     const QStringView text = guide.nodeText(node);
-    page.paragraphs.reserve(size_t(text.count(u'\n')) + 1);
     Scanner scanner(library, guide, node, page, resolve, limits);
     scanner.readLines(text, guide.folder(), 0);
     scanner.finish();

@@ -16,19 +16,13 @@ namespace {
 
 using namespace guide;
 
-bool sameLook(const StyledRun &a, const StyledRun &b)
-{
-    return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.fg == b.fg && a.bg == b.bg
-        && a.link == b.link;
-}
-
 void expectWholePage(const StyledPage &page)
 {
     for (const StyledParagraph &p : page.paragraphs) {
         for (size_t r = 0; r < p.runs.size(); ++r) {
             EXPECT_FALSE(p.runs[r].text.isEmpty()) << "empty run";
             if (r > 0) {
-                EXPECT_FALSE(sameLook(p.runs[r - 1], p.runs[r])) << "runs not merged";
+                EXPECT_FALSE(sameAttributes(p.runs[r - 1], p.runs[r])) << "runs not merged";
             }
             EXPECT_LT(p.runs[r].link, int(page.links.size()));
         }
