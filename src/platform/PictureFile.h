@@ -23,6 +23,9 @@ public:
 
     // The reader on the open file; both live as long as this object.
     QImageReader &reader() { return reader_; }
+    // The open file itself, for a reader of its own that reads at offsets
+    // (pread) and leaves the file's position to `reader()`.
+    QFile &file() { return *file_; }
 
 private:
     explicit PictureFile(std::unique_ptr<QFile> file);

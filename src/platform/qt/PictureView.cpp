@@ -61,6 +61,7 @@ void PictureImage::takePicture()
     delete movie_;
     movie_ = nullptr;
     image_ = QImage();
+    stretched_ = QPixmap();
     const auto *picture = dynamic_cast<const QtPicture *>(picture_.get());
     if (!picture)
         return;
@@ -81,6 +82,18 @@ void PictureImage::takePicture()
     }
 }
 
+const QPixmap &PictureImage::stretchedView(QSize size)
+{
+    if (stretched_.size() != size && !size.isEmpty())
+        stretched_ = QPixmap::fromImage(image_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return stretched_;
+}
+
+void PictureImage::resizeEvent(QResizeEvent *)
+{
+    stretched_ = QPixmap();
+}
+
 void PictureImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -89,7 +102,9 @@ void PictureImage::paintEvent(QPaintEvent *)
     if (!image.isNull()) {
         painter.setClipRect(inside);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (model_.stretch())
+        if (model_.stretch() && !movie_)
+            painter.drawPixmap(inside.topLeft(), stretchedView(inside.size()));
+        else if (model_.stretch())
             painter.drawImage(inside, image);
         else
             painter.drawImage(inside.topLeft(), image);

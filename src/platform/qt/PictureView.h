@@ -2,14 +2,16 @@
 // and the picture control `Image1` inside it, with a single-line border.
 // Without stretch the picture is drawn at its own size from the control's
 // top left corner, cut off at its edges; with stretch it is scaled to the
-// control's size. A picture whose file holds an animation (a GIF of several
-// frames) plays.
+// control's size, once per size of the control: the scaled view is kept
+// until the control's size or its picture changes. A picture whose file
+// holds an animation (a GIF of several frames) plays.
 #pragma once
 
 #include "app/Controls.h"
 #include "platform/Platform.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <memory>
@@ -37,17 +39,25 @@ public:
     // The image being shown (the current frame of an animation); null when none.
     QImage currentImage() const;
     bool animating() const;
+    // The size of the kept stretched view of a still picture; empty when
+    // none is kept (no stretch, no picture, or not drawn since the last
+    // change of size or picture).
+    QSize stretchedSize() const { return stretched_.size(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void modelChanged(unsigned flags);
     void takePicture();
+    // image_ scaled to `size`, made when the kept one has another size.
+    const QPixmap &stretchedView(QSize size);
 
     ImageControl &model_;
     std::shared_ptr<const Picture> picture_;
     QImage image_;
+    QPixmap stretched_; // image_ scaled to the inside of the border
     QMovie *movie_ = nullptr;
 };
 

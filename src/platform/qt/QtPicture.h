@@ -1,4 +1,5 @@
-// A picture decoded by the desktop platform: the first image of the file,
+// A picture decoded by the desktop platform: the first image of the file, in
+// the format it is drawn in (RGB32, or premultiplied ARGB32 with alpha),
 // and whether the file holds more (an animated GIF, which the picture
 // control then plays from its path).
 #pragma once
