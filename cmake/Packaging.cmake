@@ -14,8 +14,10 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# WebP and TIFF pictures are read by Qt's image format plugins.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-image-formats-plugins)
+# WebP and TIFF pictures are read by Qt's image format plugins; the text
+# box's faces, and those that other scripts and emoji are drawn in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "qt6-image-formats-plugins, fonts-dejavu-core, fonts-unifont, fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji")
 # The long description; CPack puts the summary above it as its first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Glimmet shows plain text files (searched, copied, saved and printed),

@@ -147,8 +147,25 @@ void Menu::setVisible(bool v)
 {
     if (visible_ == v)
         return;
+    const bool before = visible();
     visible_ = v;
-    if (observer_)
+    if (observer_ && visible() != before)
+        observer_();
+}
+
+void Menu::holdVisible(bool v)
+{
+    const bool before = visible();
+    held_ = v;
+    if (observer_ && visible() != before)
+        observer_();
+}
+
+void Menu::releaseVisible()
+{
+    const bool before = visible();
+    held_.reset();
+    if (observer_ && visible() != before)
         observer_();
 }
 
@@ -161,6 +178,21 @@ void Menu::setItemsVisible(int first, int last, bool v)
 void WindowModel::setCaption(const QString &c)
 {
     caption_ = c;
+    if (!held_)
+        notify(ChangedCaption);
+}
+
+void WindowModel::holdCaption(const QString &c)
+{
+    held_ = c;
+    notify(ChangedCaption);
+}
+
+void WindowModel::releaseCaption()
+{
+    if (!held_)
+        return;
+    held_.reset();
     notify(ChangedCaption);
 }
 

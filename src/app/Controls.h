@@ -159,6 +159,9 @@ public:
     void setEnabled(bool e);
     bool checked() const { return checked_; }
     void setChecked(bool c);
+    // A checkable item shows its mark's place even while unchecked.
+    bool checkable() const { return checkable_; }
+    void setCheckable(bool c) { checkable_ = c; }
 
     void setObserver(Observer o) { observer_ = std::move(o); }
 
@@ -173,6 +176,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     bool checked_ = false;
+    bool checkable_ = false;
     Observer observer_;
 };
 
@@ -182,8 +186,16 @@ public:
     Menu(QString caption, std::vector<MenuItem> items) : caption_(std::move(caption)), items_(std::move(items)) {}
 
     const QString &caption() const { return caption_; }
-    bool visible() const { return visible_; }
+    // Whether the menu shows: the held state while one is held, else its own.
+    bool visible() const { return held_ ? *held_ : visible_; }
+    // Sets the menu's own state; while a state is held it takes effect on release.
     void setVisible(bool v);
+    // Holds the shown state at `v` whatever the menu's own state is, until
+    // releaseVisible(): a view laid over the window's own (a styled guide
+    // page) shows the menu it needs, and the window's own commands go on
+    // setting the state that shows again when that view goes.
+    void holdVisible(bool v);
+    void releaseVisible();
     int count() const { return int(items_.size()); }
     // Precondition: 0 <= i < count().
     MenuItem &item(int i) { return items_[size_t(i)]; }
@@ -214,6 +226,7 @@ private:
     QString caption_;
     std::vector<MenuItem> items_;
     bool visible_ = true;
+    std::optional<bool> held_;
     std::function<void()> observer_;
 };
 
@@ -225,8 +238,15 @@ public:
 
     WindowModel(float frameWidth, float frameHeight) : frameW_(frameWidth), frameH_(frameHeight) {}
 
-    const QString &caption() const { return caption_; }
+    // The caption shown: the held one while one is held, else the window's own.
+    const QString &caption() const { return held_ ? *held_ : caption_; }
+    // Sets the window's own caption; while one is held it shows on release.
     void setCaption(const QString &c);
+    // Shows `c` whatever the window's own caption is, until releaseCaption():
+    // a view laid over the window's own (a styled guide page) titles the
+    // window while the window's own commands keep their caption beneath.
+    void holdCaption(const QString &c);
+    void releaseCaption();
 
     float left() const { return left_; }
     float top() const { return top_; }
@@ -254,6 +274,7 @@ private:
             observer_(f);
     }
     QString caption_;
+    std::optional<QString> held_;
     float frameW_, frameH_;
     float left_ = 0, top_ = 0;
     float scaleWidth_ = 0, scaleHeight_ = 0;

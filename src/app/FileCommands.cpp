@@ -2,6 +2,7 @@
 
 #include "app/DocumentViews.h"
 #include "app/MainWindowModel.h"
+#include "app/StyledCommands.h"
 #include "app/OpenCommand.h"
 #include "app/Titles.h"
 
@@ -38,8 +39,10 @@ void fileMenuCommand(MainWindowModel &w, FileItem item)
 {
     switch (item) {
     case FileItem::NewTextFile:
-        if (mayReplaceText(w))
+        if (mayReplaceText(w)) {
             w.NewTextFile();
+            leaveStyledPage(w);
+        }
         break;
     case FileItem::Open:
         openCommand(w);

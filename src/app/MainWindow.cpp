@@ -7,6 +7,7 @@
 #include "app/NodeLookup.h"
 #include "app/OpenCommand.h"
 #include "app/Startup.h"
+#include "app/StyledCommands.h"
 #include "page/LinkFollowing.h"
 #include "page/PageScroller.h"
 #include "page/WindowLayout.h"
@@ -68,13 +69,21 @@ void MainWindow::fileMenuClick(FileItem item)
 void MainWindow::editMenuClick(EditItem item)
 {
     GLIMMET_HANDLER_GUARD;
-    editMenuCommand(*this, item);
+    if (!styled.onView())
+        editMenuCommand(*this, item);
+    else if (item == EditItem::Find)
+        openFindDialog(*this); // the same dialog; its Find searches the guide
+    else
+        styledEditCommand(*this, item);
 }
 
 void MainWindow::optionsMenuClick(OptionsItem item)
 {
     GLIMMET_HANDLER_GUARD;
-    optionsMenuCommand(*this, item);
+    if (item == OptionsItem::StyledPages)
+        toggleStyledPages(*this);
+    else
+        optionsMenuCommand(*this, item);
 }
 
 void MainWindow::helpMenuClick(HelpItem item)
@@ -131,6 +140,18 @@ void MainWindow::forwardClick()
     goForward(*this);
 }
 
+void MainWindow::styledLinkClick(int index)
+{
+    GLIMMET_HANDLER_GUARD;
+    followStyledLink(*this, index);
+}
+
+void MainWindow::styledNavClick(StyledNavButton button)
+{
+    GLIMMET_HANDLER_GUARD;
+    navigateStyledPage(*this, button);
+}
+
 void MainWindow::fileDropped(const QString &path)
 {
     GLIMMET_HANDLER_GUARD;
@@ -140,7 +161,12 @@ void MainWindow::fileDropped(const QString &path)
 void MainWindow::findButtonClick()
 {
     GLIMMET_HANDLER_GUARD;
-    FindFromTop();
+    if (!styled.onView()) {
+        FindFromTop();
+        return;
+    }
+    styledFindFromTop(*this);
+    closeFindDialog(*this);
 }
 
 void MainWindow::findCancelClick()

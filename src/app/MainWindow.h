@@ -38,6 +38,9 @@ public:
     void mainClick() override; // Command4
     void backClick();          // Command1
     void forwardClick();       // Command2
+    // A styled page's link `index` and navigation button.
+    void styledLinkClick(int index);
+    void styledNavClick(StyledNavButton button);
     // A file dropped on the window: opened as File > Open opens a chosen one.
     void fileDropped(const QString &path);
     // Find dialog events.

@@ -30,6 +30,7 @@ MainWindowModel::MainWindowModel(Platform &p)
       mnuEdit(makeEditMenu()),
       mnuOptions(makeOptionsMenu()),
       mnuHelp(makeHelpMenu()),
+      styled(makeStyledSource(p.store)),
       findDialog(*findDialog_),
       aboutWindow(*aboutWindow_),
       helpWindow(*helpWindow_)

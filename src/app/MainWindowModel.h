@@ -15,6 +15,7 @@
 
 #include "app/Controls.h"
 #include "app/MenuItems.h"
+#include "app/StyledPages.h"
 #include "app/TextBox.h"
 #include "guide/PageGeometry.h"
 #include "platform/Platform.h"
@@ -104,6 +105,8 @@ public:
     Menu mnuHelp;
     // Placement holders (hidden text boxes).
     TextBox leftpos, toppos, widthsize, heightsize;
+    // Styled guide pages: their setting, page, navigation buttons and history.
+    StyledPages styled;
 
     // The secondary windows.
     FindDialogModel &findDialog;

@@ -32,7 +32,8 @@ Menu makeOptionsMenu()
             MenuItem(QStringLiteral("-")), MenuItem(QStringLiteral("Wrap Text")),
             MenuItem(QStringLiteral("Fit image to window")), MenuItem(QStringLiteral("-")),
             MenuItem(QStringLiteral("Configure")), MenuItem(QStringLiteral("-")),
-            MenuItem(QStringLiteral("Save window position")), MenuItem(QStringLiteral("Save window size"))});
+            MenuItem(QStringLiteral("Save window position")), MenuItem(QStringLiteral("Save window size")),
+            MenuItem(QStringLiteral("Styled guide pages"))});
     m.item(O::TextOnly).setChecked(true);
     m.item(O::Hex).setEnabled(false);
     m.item(O::ImageMultimedia).setVisible(false);
@@ -41,6 +42,7 @@ Menu makeOptionsMenu()
     m.item(O::WrapText).setChecked(true);
     m.item(O::FitImage).setVisible(false);
     m.item(O::Configure).setEnabled(false);
+    m.item(O::StyledPages).setCheckable(true);
     return m;
 }
 

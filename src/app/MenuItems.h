@@ -50,6 +50,7 @@ enum class OptionsItem {
     Separator4,
     SaveWindowPosition,
     SaveWindowSize,
+    StyledPages, // checkable; shown and enabled in every view
 };
 
 enum class HelpItem {
@@ -62,7 +63,7 @@ enum class HelpItem {
 // The number of items of each menu.
 constexpr int kFileItems = int(FileItem::Quit) + 1;
 constexpr int kEditItems = int(EditItem::FindNext) + 1;
-constexpr int kOptionsItems = int(OptionsItem::SaveWindowSize) + 1;
+constexpr int kOptionsItems = int(OptionsItem::StyledPages) + 1;
 constexpr int kHelpItems = int(HelpItem::UserGuide) + 1;
 
 // The menus as designed, each with all of its items ("-" a separator).
@@ -70,7 +71,8 @@ Menu makeFileMenu();
 Menu makeEditMenu();
 Menu makeOptionsMenu(); // Text Only, ANSI and Wrap Text checked; Hex and
                         // Configure disabled; Image/Multimedia hidden and
-                        // disabled; Fit image to window hidden
+                        // disabled; Fit image to window hidden; Styled
+                        // guide pages checkable
 Menu makeHelpMenu(); // User guide enabled; the window disables it when
                      // the program has no user guide
 

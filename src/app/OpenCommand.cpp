@@ -4,6 +4,7 @@
 #include "app/FileCommands.h"
 #include "app/GuideOpening.h"
 #include "app/MainWindowModel.h"
+#include "app/StyledCommands.h"
 #include "app/Titles.h"
 #include "app/ViewSets.h"
 
@@ -67,6 +68,7 @@ void openPath(MainWindowModel &w, const QString &path)
         openText(w, path);
         break;
     }
+    styledDocumentOpened(w, path);
 }
 
 } // namespace glimmet

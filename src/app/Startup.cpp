@@ -3,6 +3,7 @@
 #include "app/DocumentViews.h"
 #include "app/GuideOpening.h"
 #include "app/MainWindowModel.h"
+#include "app/StyledCommands.h"
 #include "app/Titles.h"
 #include "app/ViewSets.h"
 #include "page/History.h"
@@ -68,7 +69,9 @@ void runLoadHandler(MainWindowModel &w, const QString &commandLine)
     if (commandLine.isEmpty())
         w.window.setCaption(untitledTitle(w.platform.program));
     w.RestorePlacement();
+    restoreStyledSetting(w);
     w.ApplyStartupTextStyle();
+    styledDocumentOpened(w, cleanCommandLine(commandLine));
 }
 
 } // namespace glimmet

@@ -289,6 +289,14 @@ FileStore::EntryType LocalFileStore::entryType(const QString &path)
     return S_ISDIR(st.st_mode) ? EntryType::Folder : EntryType::Other;
 }
 
+std::optional<FileStamp> LocalFileStore::stamp(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(NativePath::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec), qint64(st.st_size)};
+}
+
 QStringList LocalFileStore::folderNames(const QString &folder)
 {
     return NativePath::folderNames(folder);

@@ -26,6 +26,7 @@ public:
     bool entryExists(const QString &path) override;
     bool makeFolders(const QString &path) override;
     EntryType entryType(const QString &path) override;
+    std::optional<FileStamp> stamp(const QString &path) override;
     QStringList folderNames(const QString &folder) override;
 };
 

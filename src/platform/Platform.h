@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace glimmet {
 
@@ -95,6 +96,18 @@ struct SaveResult {
     bool ok() const { return reason.isEmpty(); }
 };
 
+// What tells a changed file: its modification time (nanoseconds since the
+// epoch, or any number that changes with each write) and size in bytes.
+struct FileStamp {
+    qint64 modified = 0;
+    qint64 size = -1;
+    friend bool operator==(const FileStamp &a, const FileStamp &b)
+    {
+        return a.modified == b.modified && a.size == b.size;
+    }
+    friend bool operator!=(const FileStamp &a, const FileStamp &b) { return !(a == b); }
+};
+
 // The files the viewer reads and writes, by path: documents and guides read
 // whole, placement files replaced, and the asks that find a file a guide
 // names in another letter case.
@@ -134,6 +147,14 @@ public:
     // The names in `folder` ("" is the current folder), without "." and "..",
     // in no particular order; empty when the folder cannot be listed.
     virtual QStringList folderNames(const QString &folder) = 0;
+    // The stamp of the regular file at `path` (after following symbolic
+    // links); nothing for anything else, and from a store that cannot tell
+    // (a cache then reads the file again each time).
+    virtual std::optional<FileStamp> stamp(const QString &path)
+    {
+        Q_UNUSED(path);
+        return std::nullopt;
+    }
 };
 
 // A decoded picture. The platform that made it may derive from it.
@@ -180,6 +201,8 @@ public:
     virtual QString userGuide() const { return QString(); }
     // Ends the program at once: every window closes, nothing is asked or saved.
     virtual void end() = 0;
+    // Sounds the desktop's bell once; a platform without one does nothing.
+    virtual void bell() {}
 };
 
 // The secondary windows the viewer opens; the core keeps their models, the

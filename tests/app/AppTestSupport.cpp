@@ -74,11 +74,11 @@ ShownView shownView(const MainWindow &w)
 // Options: item 3 (Image/Multimedia) stays hidden as designed; Fit image to
 // window (10) is shown only with a picture.
 const ShownView kTextView{true, false, false, false, QStringLiteral("0,1,2,3,4,5,6,7,8,9"),
-                          true, QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15")};
+                          true, QStringLiteral("0,1,2,4,5,6,7,8,9,11,12,13,14,15,16")};
 const ShownView kStartupPictureView{false, false, true, true, QStringLiteral("0,1,9"),
-                                    false, QStringLiteral("10,11,12,13,14,15")};
+                                    false, QStringLiteral("10,11,12,13,14,15,16")};
 const ShownView kOpenPictureView{false, false, true, true, QStringLiteral("0,1,2,8,9"),
-                                 false, QStringLiteral("10,11,12,13,14,15")};
+                                 false, QStringLiteral("10,11,12,13,14,15,16")};
 
 void DocumentTest::fileCommand(FileItem item, const QString &dialogAnswer)
 {

@@ -62,7 +62,7 @@ TEST_F(FileCommands, NewTextFileLeavesTheGuideStateAlone)
     EXPECT_EQ(w.state.nodename, QStringLiteral("Contents"));
     EXPECT_EQ(w.List1.count(), 1);
     EXPECT_EQ(w.List1.position(), 0);
-    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,14,15"));
+    EXPECT_EQ(shownItems(w.mnuOptions), QStringLiteral("0,1,2,4,5,6,7,8,9,14,15,16"));
     EXPECT_TRUE(w.Label2.visible());
     EXPECT_FALSE(w.Label1.visible());
     EXPECT_FALSE(w.sb.visible());

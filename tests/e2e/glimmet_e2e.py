@@ -9,8 +9,9 @@ window geometry, a screenshot (ImageMagick) or the clipboard (xclip).
 
     glimmet_e2e.py --program PATH --version X.Y.Z [--drag-source PATH] [--artifacts DIR] CHECK
 
-CHECK is one of: text, guide, find_copy, placement, placement_fit, drop,
-option_word_file, cross_file, command_line, editing. The drop check drags from
+CHECK is one of: text, guide, find_copy, placement, placement_fit,
+placement_framed, drop, option_word_file, cross_file, command_line, editing,
+styled. The drop check drags from
 glimmet_drag_source (built beside the tests), a stand-in for a file manager
 that xdotool's mouse drives, since xdotool cannot drag by itself. Exit status
 0 when the check passes; on failure the reason is printed and the status is 1.
@@ -332,6 +333,50 @@ def check_guide(display, program, scratch, artifacts):
         viewer.stop()
 
 
+STYLED_HOME = (
+    "@database home\n"
+    "@node Main \"Styled home\"\n"
+    "@{\"Into the other guide, please\" link \"other.gde/Deep\"}\n"
+    "@{b}Bold words@{ub} after it.\n"
+    "@endnode\n"
+)
+STYLED_OTHER = (
+    "@database other\n"
+    "@node Main \"Other main\"\nthe other main node\n@endnode\n"
+    "@node Deep \"Deep in the other guide\"\nDeep down.\n@endnode\n"
+)
+
+
+def check_styled(display, program, scratch, artifacts):
+    """Styled pages on: a click on a link into another guide, then Retrace."""
+    home = os.path.join(scratch, "home.guide")
+    other = os.path.join(scratch, "other.gde")  # a guide by its content only
+    for path, text in ((home, STYLED_HOME), (other, STYLED_OTHER)):
+        with open(path, "w") as f:
+            f.write(text)
+    # The program's folder is the scratch folder: its setting lives there.
+    with open(os.path.join(scratch, "styledpages.cfg"), "w") as f:
+        f.write("1")
+    viewer = Viewer(display, program, scratch).start(home)
+    try:
+        title = "%s - [%s] - Created by: Tarquel - [ %s ]"
+        viewer.wait_title(title % (TITLE_PREFIX, home, "Styled home"))
+        time.sleep(0.5)
+        display.screenshot(os.path.join(artifacts, "e2e_styled.png"))
+        x, y, width, height = viewer.geometry()
+        top = y + height - DESIGN_INNER_HEIGHT
+        # The link is the first paragraph's start, just below the bar.
+        nav = 485 // TWIPS_PER_PIXEL
+        viewer.click(x + 60, top + nav + 10)
+        viewer.wait_title(title % (TITLE_PREFIX, other, "Deep in the other guide"))
+        # Retrace: the fourth button of the bar, at 3 x 990 twips.
+        viewer.click(x + int((3 * 990 + 975 / 2) / TWIPS_PER_PIXEL),
+                     top + int((75 + 285 / 2) / TWIPS_PER_PIXEL))
+        viewer.wait_title(title % (TITLE_PREFIX, home, "Styled home"))
+    finally:
+        viewer.stop()
+
+
 def check_find_copy(display, program, scratch, artifacts):
     """Find from the dialog, F3, Copy as text read by another program, Esc."""
     doc = os.path.join(scratch, "find.txt")
@@ -494,8 +539,9 @@ def check_placement(display, program, scratch, artifacts):
         display.xdotool("windowsize", first.window, str(wanted[2]), str(wanted[3]))
         wait_until("the window at %r" % (wanted,), lambda: first.geometry() == wanted)
         time.sleep(0.3)
-        choose_options_item_from_end(first, 2)  # "Save window position"
-        choose_options_item_from_end(first, 1)  # "Save window size"
+        # The last item is "Styled guide pages".
+        choose_options_item_from_end(first, 3)  # "Save window position"
+        choose_options_item_from_end(first, 2)  # "Save window size"
 
         def stored():
             values = []
@@ -563,6 +609,71 @@ def check_placement_fit(display, program, scratch, artifacts):
     for name, text in stored.items():
         with open(os.path.join(folder, name)) as f:
             check(f.read() == text, "%s was changed" % name)
+
+
+def frame_extents(display, window):
+    """(left, right, top, bottom) of the window manager's frame around
+    `window`, or None while it has none."""
+    out = run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], timeout=5, env=display.env,
+              check_status=False)
+    match = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+    return tuple(int(v) for v in match.groups()) if match else None
+
+
+def absolute_geometry(display, window):
+    """(x, y, width, height) of `window` on the screen, as xwininfo reports
+    it (xdotool counts a window manager's frame offset twice)."""
+    out = run(["xwininfo", "-id", window], timeout=5, env=display.env)
+    values = {}
+    for key, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
+                       ("width", "Width"), ("height", "Height")):
+        match = re.search(r"^\s*%s:\s*(-?\d+)" % label, out, re.MULTILINE)
+        check(match, "xwininfo gave no %s" % label)
+        values[key] = int(match.group(1))
+    return values["x"], values["y"], values["width"], values["height"]
+
+
+def check_placement_framed(display, program, scratch, artifacts):
+    """At QT_SCALE_FACTOR=2 on a 1920 x 1080 screen under a window manager
+    (openbox), the window as large as the screen allows keeps its frame on
+    the screen too: its bottom does not fall off below the title bar."""
+    openbox = shutil.which("openbox")
+    check(openbox, "openbox is not installed (scripts/install-packages.sh)")
+    with VirtualDisplay(1920, 1080) as screen:
+        wm = subprocess.Popen([openbox], env=screen.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        try:
+            wait_until("the window manager", lambda: "window id" in run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], timeout=5, env=screen.env,
+                check_status=False))
+            screen.env["QT_SCALE_FACTOR"] = "2"
+            folder = os.path.join(scratch, "program")
+            os.mkdir(folder)
+            doc = os.path.join(scratch, "framed.txt")
+            with open(doc, "w") as f:
+                f.write("A document for the framed placement check.\n")
+            viewer = Viewer(screen, program, folder).start(doc)
+            try:
+                extents = wait_until("the window's frame", lambda: frame_extents(screen, viewer.window))
+                left, right, top, bottom = extents
+
+                def framed_on_screen():
+                    x, y, width, height = absolute_geometry(screen, viewer.window)
+                    return (x - left >= 0 and y - top >= 0 and x + width + right <= 1920
+                            and y + height + bottom <= 1080)
+
+                try:
+                    wait_until("the framed window to fit the screen", framed_on_screen, timeout=5)
+                except CheckFailed:
+                    screen.screenshot(os.path.join(artifacts, "placement-framed.png"))
+                    raise CheckFailed("the window is at %r with a frame of %r on a 1920x1080 screen"
+                                      % (absolute_geometry(screen, viewer.window), extents))
+                check(absolute_geometry(screen, viewer.window)[3] > 900, "the window is only %r" % (absolute_geometry(screen, viewer.window),))
+            finally:
+                viewer.stop()
+        finally:
+            wm.terminate()
+            wm.wait(5)
 
 
 def drag_onto(display, drag_source, target, *what):
@@ -699,8 +810,10 @@ CHECKS = {
     "cross_file": check_cross_file,
     "command_line": check_command_line,
     "placement_fit": check_placement_fit,
+    "placement_framed": check_placement_framed,
     "drop": check_drop,
     "editing": check_editing,
+    "styled": check_styled,
 }
 
 

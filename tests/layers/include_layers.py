@@ -24,6 +24,8 @@ MODEL = {
     "app/Controls", "app/KeyCodes", "app/MainWindowModel", "app/MenuItems",
     "app/SaveReport", "app/TextBox", "app/Titles", "app/ViewSets",
     "page/History", "tools/ToolWindows",
+    "app/StyledPages", "app/StyledPageModel", "app/StyledSource", "app/GuideLibrarySource",
+    "page/StyledHistory", "tools/StyledFind",
 }
 ORDER = ["window", "handlers", "model", "guide", "platform contract"]
 # How a fault names the including file's layer and the included one's.

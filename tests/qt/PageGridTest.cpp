@@ -7,6 +7,8 @@
 #include "platform/qt/PageLabel.h"
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -91,6 +93,23 @@ TEST(PageGrid, NoButtonCoversALetter)
         if (buttons[k].textAfter) {
             EXPECT_TRUE(g.inkIn(cells(after, 2))) << "no letter after the gap";
         }
+    }
+}
+
+// Fault guarded: link captions were drawn in a serif face (the name the
+// buttons asked for fell back to one) over the fixed-pitch page.
+TEST(PageGrid, LinkCaptionsAreInTheDesktopsSansSerifFace)
+{
+    Grid g;
+    const std::string desktop = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family().toStdString();
+    const std::string serif = QFontInfo(QFont(QStringLiteral("serif"))).family().toStdString();
+    ASSERT_NE(desktop, serif);
+    for (int k = 0; k < g.d.w.state.linkcount; ++k) {
+        SCOPED_TRACE(k);
+        const ButtonView *button = g.d.window.linkButton(k);
+        const QFont font = button->font();
+        EXPECT_EQ(QFontInfo(font).family().toStdString(), desktop);
+        EXPECT_EQ(font.pixelSize(), 9) << "6.75 points, as before";
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/qt/QtPicture.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/TextPrinter.h"
+#include "DesktopFixture.h"
+#include "support/PictureBytes.h"
 #include "support/Viewer.h"
 
 #include <QBuffer>
@@ -13,7 +15,10 @@
 #include <QImageWriter>
 #include <QPrinter>
 #include <QProcess>
+#include <QMovie>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +185,31 @@ TEST(PictureLoader, DecodesPicturesWithLatin1Names)
     }
 }
 
+// Fault guarded: a 12000 x 9000 PNG showed a black frame (the image
+// reader's allocation limit refused it); a picture bomb must still leave the
+// frame empty.
+TEST(PictureLoader, ShowsALargePictureAndRefusesAPictureBomb)
+{
+    Scratch scratch;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QSize shown; // 0 x 0: the frame stays empty
+    } rows[] = {
+        {"scan.png", glimmet::test::blackPng(QSize(12000, 9000)), QSize(12000, 9000)},
+        {"bomb.png", glimmet::test::pngClaiming(QSize(100000, 100000)), QSize(0, 0)},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = scratch.write(QString::fromLatin1(r.name), r.bytes);
+        Desktop d;
+        d.start(path);
+        const QImage shown = d.window.picture()->currentImage();
+        EXPECT_EQ(shown.size(), r.shown);
+        EXPECT_EQ(shown.isNull(), r.shown.isEmpty());
+    }
+}
+
 // The picture control plays an animation from the file's own bytes, also
 // when its name is Latin-1.
 TEST(PictureImageTest, PlaysAnAnimationWithALatin1Name)
@@ -195,6 +225,100 @@ TEST(PictureImageTest, PlaysAnAnimationWithALatin1Name)
     EXPECT_TRUE(view.animating());
     EXPECT_EQ(view.currentImage().size(), QSize(2, 2));
     std::remove(native.constData());
+}
+
+// Fails the test on every warning Qt writes while it lives.
+class NoWarnings {
+public:
+    NoWarnings() { previous_ = qInstallMessageHandler(&NoWarnings::handle); }
+    ~NoWarnings() { qInstallMessageHandler(previous_); }
+    NoWarnings(const NoWarnings &) = delete;
+    NoWarnings &operator=(const NoWarnings &) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            ADD_FAILURE() << "Qt wrote: " << message.toStdString();
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+// Fault guarded: a GIF that says "loop forever" played once and stopped on
+// its last frame, and each time it should have looped Qt wrote
+// "QFSFileEngine::open: No file name specified" (the movie, made on the
+// opened file, reopened it by a name it had never been given).
+TEST(PictureImageTest, PlaysAnAnimationAsOftenAsItsFileSays)
+{
+    constexpr int kFrames = 3;
+    const struct {
+        const char *name;
+        std::optional<int> loops; // the file's loop count
+        int plays;                // the frames seen, as whole plays; 0: forever
+    } rows[] = {
+        {"forever.gif", 0, 0},
+        {"once-more.gif", 1, 2}, // one repeat after the first play
+        {"once.gif", std::nullopt, 1},
+    };
+    Scratch scratch;
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path =
+            scratch.write(QString::fromLatin1(r.name), glimmet::test::animatedGif(kFrames, r.loops));
+        ImageControl model;
+        model.setPicture(loadPicture(path));
+        ASSERT_TRUE(model.picture());
+        NoWarnings noWarnings;
+        PictureImage view(model, nullptr);
+        auto *movie = view.findChild<QMovie *>();
+        ASSERT_NE(movie, nullptr);
+        QList<int> seen{movie->currentFrameNumber()};
+        QObject::connect(movie, &QMovie::frameChanged, movie, [&](int frame) { seen.append(frame); });
+        QSignalSpy finished(movie, &QMovie::finished);
+        // Two loops and a frame of the third, or the end of the last play.
+        const int enough = r.plays == 0 ? 2 * kFrames + 1 : r.plays * kFrames;
+        for (int waited = 0; waited < 10000 && seen.size() < enough && finished.isEmpty(); waited += 10)
+            QTest::qWait(10);
+        if (r.plays > 0)
+            finished.wait(2000);
+        QList<int> expected;
+        for (int i = 0; i < enough; ++i)
+            expected.append(i % kFrames);
+        EXPECT_EQ(seen.mid(0, enough), expected);
+        if (r.plays == 0) {
+            EXPECT_TRUE(view.animating()) << "still playing after two loops";
+            EXPECT_TRUE(finished.isEmpty());
+        } else {
+            EXPECT_EQ(seen.size(), enough) << "no frame after the last play";
+            EXPECT_EQ(finished.size(), 1);
+            EXPECT_EQ(qGray(view.currentImage().pixel(0, 0)), (kFrames - 1) % 2 ? 255 : 0)
+                << "it stops on its last frame";
+        }
+    }
+}
+
+// Fault guarded: the movie decoded its frames at the image readers' default
+// limit, so an animation whose frames need more than 128 MB (a GIF's whole
+// logical screen) showed its first frame and then an empty frame.
+TEST(PictureImageTest, PlaysFramesLargerThanTheDefaultLimit)
+{
+    Scratch scratch;
+    const QSize screen(7000, 6000); // 168 MB a frame
+    const QString path =
+        scratch.write(QStringLiteral("poster.gif"), glimmet::test::animatedGif(2, 0, 2, screen));
+    ImageControl model;
+    model.setPicture(loadPicture(path));
+    ASSERT_TRUE(model.picture());
+    NoWarnings noWarnings;
+    PictureImage view(model, nullptr);
+    auto *movie = view.findChild<QMovie *>();
+    ASSERT_NE(movie, nullptr);
+    QList<QSize> sizes{movie->currentImage().size()};
+    QObject::connect(movie, &QMovie::frameChanged, movie, [&] { sizes.append(movie->currentImage().size()); });
+    for (int waited = 0; waited < 10000 && sizes.size() < 3; waited += 10)
+        QTest::qWait(10);
+    EXPECT_EQ(sizes.mid(0, 3), QList<QSize>(3, screen)) << "every frame, into the second loop";
+    EXPECT_TRUE(view.animating());
 }
 
 } // namespace

@@ -87,7 +87,10 @@ TEST(ScreenFit, FitsAPlacementToTheScreens)
         QRect wanted;
         QList<QRect> areas;
         QRect fitted;
+        QMargins frame = QMargins(); // the window manager's, once the window has one
     };
+    const QMargins frame(1, 22, 1, 5); // a title bar of 22 pixels, thin borders
+    const QRect halfHd(0, 0, 960, 540); // 1920 x 1080 at QT_SCALE_FACTOR=2
     const Row rows[] = {
         {"fits: unchanged", {100, 50, 400, 300}, {screen}, {100, 50, 400, 300}},
         {"width and height 0..7 twips: the menu bar's size", {10, 10, toPixels(7), toPixels(7) + 24}, {screen},
@@ -107,10 +110,21 @@ TEST(ScreenFit, FitsAPlacementToTheScreens)
          {100, 300, 400, 300}},
         {"far right: onto the second screen", {5000, 100, 400, 300}, {screen, right}, {1424, 100, 400, 300}},
         {"no screens: only the least size", {-50, -50, 0, 0}, {}, {-50, -50, 180, 24}},
+        // Fault guarded: at QT_SCALE_FACTOR=2 the window as tall as a 1080-line
+        // screen was framed below its title bar, and its bottom fell off.
+        {"framed, as tall as the screen: the frame's height comes off", {1, 22, 789, 600}, {screen},
+         {1, 22, 789, 573}, frame},
+        {"framed at scale 2: the frame stays on the screen", {0, 11, 789, 540}, {halfHd}, {0, 11, 789, 526},
+         QMargins(0, 11, 0, 3)},
+        {"framed and fitting: unchanged", {100, 50, 400, 300}, {screen}, {100, 50, 400, 300}, frame},
+        {"framed, its title bar above the screen: moved down with it", {100, -30, 400, 300}, {screen},
+         {100, 22, 400, 300}, frame},
+        {"framed, wider than the screen: the borders come off", {1, 22, 900, 300}, {screen}, {1, 22, 798, 300},
+         frame},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(fitToScreens(r.wanted, least, r.areas, least.height()), r.fitted);
+        EXPECT_EQ(fitToScreens(r.wanted, least, r.areas, least.height(), r.frame), r.fitted);
     }
 }
 

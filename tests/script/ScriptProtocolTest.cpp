@@ -63,7 +63,8 @@ const char kDocumentedState[] = R"({
             "help": [{"visible": true, "enabled": true, "checked": false}]},
   "windows": {"find": false, "about": false, "help": false, "aboutversion": ""},
   "clipboard": "",
-  "printed": [""]
+  "printed": [""],
+  "styled": null
 })";
 
 QString errorText(const ScriptOutput &out, int line)
@@ -98,7 +99,7 @@ TEST(ScriptStateObject, HoldsEveryDocumentedFieldInOrderWithAllButtonsAndSlots)
             const QJsonObject menus = member(state, "menus");
             EXPECT_EQ(array(menus, "file").size(), 10);
             EXPECT_EQ(array(member(menus, "edit"), "items").size(), 5);
-            EXPECT_EQ(array(menus, "options").size(), 16);
+            EXPECT_EQ(array(menus, "options").size(), 17);
             EXPECT_EQ(array(menus, "help").size(), 4);
         }
     }

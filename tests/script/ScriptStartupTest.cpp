@@ -99,7 +99,7 @@ TEST(ScriptStartup, ThePictureViewOffersOnlyNewTextFileAndQuit)
     // As designed for a text: every item but Options 3 and 10.
     EXPECT_EQ(visibleFlags(array(text, "file")), QList<bool>(10, true));
     EXPECT_TRUE(member(text, "edit").value(QLatin1String("visible")).toBool());
-    QList<bool> options(16, true);
+    QList<bool> options(17, true);
     options[3] = options[10] = false;
     EXPECT_EQ(visibleFlags(array(text, "options")), options);
 
@@ -108,7 +108,7 @@ TEST(ScriptStartup, ThePictureViewOffersOnlyNewTextFileAndQuit)
     EXPECT_FALSE(member(pic, "edit").value(QLatin1String("visible")).toBool());
     EXPECT_EQ(visibleFlags(array(pic, "options")),
               QList<bool>({false, false, false, false, false, false, false, false, false, false, true, true, true,
-                           true, true, true}));
+                           true, true, true, true}));
 }
 
 // A start line whose bytes are not UTF-8 is read as Latin-1, as the desktop

@@ -74,7 +74,7 @@ std::unique_ptr<Printer> HeadlessPlatform::showPrinter(int)
 std::shared_ptr<const Picture> HeadlessPlatform::load(const QString &path)
 {
     const std::unique_ptr<PictureFile> file = PictureFile::open(path);
-    if (!file || file->reader().read().isNull())
+    if (!file || file->read().isNull())
         return nullptr;
     return std::make_shared<Picture>(path);
 }

@@ -8,8 +8,9 @@
 //   cancelled. Where each one started is recorded. The printer dialog answers with the default printer, which
 //   records each printed text.
 // - Files are the real file system's (LocalFileStore, for documents, guides
-//   and placement files); pictures decode with QImageReader (Amiga IFF
-//   pictures included), which needs no display.
+//   and placement files); pictures decode as the desktop's do
+//   (PictureFile.h: Amiga IFF included, the same size bound), which needs
+//   no display.
 // - The program's folder is whatever the owner sets; ending the program only
 //   records that it ended. The user guide is the one beside the running
 //   program's prefix, else the source tree's (ProgramFolder::userGuide).
@@ -58,6 +59,7 @@ public:
     QString programFolder;
     QString userGuidePath; // the program's user guide, "" for none
     bool ended = false;
+    int bells = 0;                   // times the bell sounded
 
 private:
     void show(const QString &text) override;
@@ -71,6 +73,7 @@ private:
     QString folder() const override;
     QString userGuide() const override;
     void end() override;
+    void bell() override { ++bells; }
     void showFind() override;
     void closeFind() override;
     void showAbout() override;

@@ -81,6 +81,7 @@ void MemoryFileStore::addFile(const QString &path, const QByteArray &bytes, bool
     Entry e;
     e.bytes = bytes;
     e.writable = writable;
+    e.written = ++writes_;
     entries_.insert(keyOf(path), e);
 }
 
@@ -194,8 +195,17 @@ SaveResult MemoryFileStore::replace(const QString &path, const QByteArray &bytes
     }
     Entry written = e ? *e : Entry();
     written.bytes = bytes;
+    written.written = ++writes_;
     entries_.insert(keyOf(target), written);
     return {};
+}
+
+std::optional<FileStamp> MemoryFileStore::stamp(const QString &path)
+{
+    const Entry *e = entry(resolve(path));
+    if (!e || e->kind != Kind::File)
+        return std::nullopt;
+    return FileStamp{e->written, qint64(e->bytes.size())};
 }
 
 bool MemoryFileStore::entryExists(const QString &path)

@@ -40,6 +40,7 @@ public:
         QByteArray bytes; // a file's content
         QString target;   // a link's target path
         bool writable = true;
+        qint64 written = 0; // which write of the store made it (its stamp's time)
     };
 
     // A file, a folder, a node, a link; the folders above are not made.
@@ -68,6 +69,7 @@ public:
     bool entryExists(const QString &path) override;
     bool makeFolders(const QString &path) override;
     EntryType entryType(const QString &path) override;
+    std::optional<FileStamp> stamp(const QString &path) override;
     QStringList folderNames(const QString &folder) override;
 
 private:
@@ -80,6 +82,7 @@ private:
     qsizetype linkEnd(const QString &path, bool lastName) const;
 
     QMap<QString, Entry> entries_;
+    qint64 writes_ = 0;
 };
 
 } // namespace glimmet

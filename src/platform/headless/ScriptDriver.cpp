@@ -291,6 +291,41 @@ Step parseNavigation(const QString &action, const QString &arg)
     return Step::onWindow([](MainWindow &w) { w.forwardClick(); });
 }
 
+// slink K: a link of the styled page on view.
+Step parseStyledLink(const QString &, const QString &arg)
+{
+    const auto k = parseInteger(arg);
+    if (!k)
+        return Step::invalid(QStringLiteral("slink needs a link number"));
+    const qint64 index = *k;
+    Step s = Step::ofKind(Step::Window);
+    s.deed = [index](MainWindow &w) {
+        if (!w.styled.onView())
+            return QStringLiteral("no styled page is on view");
+        const qint64 links = qint64(w.styled.view.page()->links.size());
+        if (index < 0 || index >= links)
+            return QStringLiteral("the styled page has no link ") + QString::number(index);
+        w.styledLinkClick(int(index));
+        return QString();
+    };
+    return s;
+}
+
+// snav contents|index|help|retrace|prev|next|main|forward: a button of the
+// styled page's navigation bar.
+Step parseStyledNav(const QString &, const QString &arg)
+{
+    static const char16_t *const names[kStyledNavButtons] = {u"contents", u"index", u"help", u"retrace",
+                                                              u"prev",     u"next",  u"main", u"forward"};
+    for (int i = 0; i < kStyledNavButtons; ++i) {
+        if (arg == QStringView(names[i])) {
+            const StyledNavButton button = StyledNavButton(i);
+            return Step::onWindow([button](MainWindow &w) { w.styledNavClick(button); });
+        }
+    }
+    return Step::invalid(QStringLiteral("snav needs contents, index, help, retrace, prev, next, main or forward"));
+}
+
 Step parseScroll(const QString &, const QString &arg)
 {
     const auto n = parseInteger(arg);
@@ -416,7 +451,7 @@ Step parse(const QString &action, const QString &arg)
         {u"scroll", parseScroll},         {u"key", parseKey},             {u"mouseup", parseMouseUp},
         {u"select", parseSelect},         {u"type", parseType},           {u"findbutton", parseFindButton},
         {u"findcancel", parseFindButton}, {u"close", parseClose},       {u"edit", parseEdit},
-        {u"answer", parseAnswer},
+        {u"answer", parseAnswer},         {u"slink", parseStyledLink},    {u"snav", parseStyledNav},
     };
     for (const auto &a : actions)
         if (action == QStringView(a.name))

@@ -20,8 +20,8 @@
 //     (they set up the platform); every other action gives an error line.
 //     `start` is accepted once.
 //  5. An action whose window is not open (`type`, `findbutton`, `findcancel`,
-//     `key search`), or `edit` while the text box is hidden, gives an error
-//     line; `close find|about|help` with that window not open does nothing.
+//     `key search`), `edit` while the text box is hidden, or `slink K` with
+//     no styled page on view or no link K on it, gives an error line; `close find|about|help` with that window not open does nothing.
 //  6. The action runs on the window.
 // An error line is {"error": "line N: <what is wrong>: <the line>"}.
 //
@@ -35,7 +35,8 @@
 //
 // Actions that a user could not perform do nothing, without an error: a
 // click on a menu item that is hidden, disabled, a separator or not there,
-// or on an item of a hidden menu.
+// or on an item of a hidden menu, or on a disabled button of the styled
+// page's navigation bar (`snav`).
 #pragma once
 
 #include "platform/headless/HeadlessPlatform.h"

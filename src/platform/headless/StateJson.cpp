@@ -4,6 +4,7 @@
 #include "page/History.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/JsonWriter.h"
+#include "platform/headless/StyledJson.h"
 #include "tools/ToolWindows.h"
 
 namespace glimmet {
@@ -244,6 +245,8 @@ QByteArray stateJson(const MainWindow &w, const HeadlessPlatform &host, const QS
     j.key("clipboard").value(host.clipboardText);
     j.key("printed");
     writeTexts(j, host.printed);
+    j.key("styled");
+    writeStyled(j, w.styled);
     j.endObject();
     return j.text();
 }

@@ -3,8 +3,9 @@
 //
 //   title, ended, messages, window, fields, history, tb, label1, label2, sb,
 //   frame1, image1, frame2, buttons (all 160), slots (all 160), menus
-//   (file 10 items, edit {visible, items: 5}, options 16, help 3), windows,
-//   clipboard, printed
+//   (file 10 items, edit {visible, items: 5}, options 17, help 3), windows,
+//   clipboard, printed, styled (StyledJson.h; null when no styled page is
+//   on view)
 //
 // Sizes and positions are twips (JsonWriter's number form: 240, 292.5);
 // texts are the texts the program holds, code unit for code unit. `nodeguard`

@@ -26,7 +26,15 @@ void ButtonView::modelChanged(unsigned flags)
 {
     if (flags & ChangedCaption)
         setText(model_.caption());
-    applyControl(model_, this, flags);
+    applyControl(model_, this, flags, shift_);
+}
+
+void ButtonView::setShift(int pixels)
+{
+    if (pixels == shift_)
+        return;
+    shift_ = pixels;
+    applyControl(model_, this, ChangedGeometry, shift_);
 }
 
 } // namespace glimmet::qt

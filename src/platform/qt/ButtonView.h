@@ -17,10 +17,15 @@ public:
     ButtonView(Button &model, std::function<void()> onClick, QWidget *parent);
     ~ButtonView() override;
 
+    // Stands `pixels` left of where the model puts it (a link button of a
+    // page shifted sideways: PageReach.h); 0 at start.
+    void setShift(int pixels);
+
 private:
     void modelChanged(unsigned flags);
 
     Button &model_;
+    int shift_ = 0;
 };
 
 } // namespace glimmet::qt

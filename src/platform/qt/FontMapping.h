@@ -10,6 +10,14 @@
 // - "System": DejaVu Sans, a proportional face.
 // Any other name is asked for as it stands. Sizes are points at 96 pixels
 // an inch; bold as the model says.
+//
+// Characters a face lacks (Devanagari, Bengali, Tamil, Thai, Hangul, ...)
+// are shaped and drawn in an installed face that has them, as Qt's font
+// merging finds it; the faces are the fonts-noto-* packages (scripts/
+// packages.txt). Emoji come first from the colour emoji face, named right
+// after the face itself, so that an emoji sequence (a skin tone, a family
+// joined by zero-width joiners) is one glyph of one face rather than its
+// parts from the several faces the fallback would take them from.
 #pragma once
 
 #include "app/TextBox.h"
@@ -28,7 +36,12 @@ inline bool showsDosGlyphs(const FontModel &font)
 
 // The faces of the guide view and the tool windows, named once.
 QFont pageFont();        // the page text: a fixed-pitch face, 11 pixels (PageLabel.h)
-QFont linkButtonFont();  // link buttons: a small serif face, 6.75 points
+QFont linkButtonFont();  // link buttons: the desktop's sans-serif user-interface face, 6.75 points
 QFont navButtonFont();   // Main, Back, Forward: a sans-serif face, ~13 pixels
+
+// The face a text is printed in: DejaVu Sans Mono, 10 points, other scripts
+// from the faces that have them. No colour emoji face: a PDF carries no
+// colour glyphs, so emoji print from the outline faces, one by one.
+QFont printFont();
 
 } // namespace glimmet::qt

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "platform/qt/ButtonView.h"
+#include "platform/qt/PageReach.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/ScrollBarView.h"
 
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace glimmet::qt {
@@ -37,12 +39,51 @@ void GuidePageInput::watch(QWidget *control)
 
 bool GuidePageInput::onPage() const
 {
-    return !w_.ended() && w_.Frame2.visible() && w_.Label1.visible();
+    return !w_.ended() && w_.Frame2.visible() && w_.Label1.visible() && !w_.styled.onView();
+}
+
+// On a styled page: Alt+Left and Alt+Right, and the mouse's side buttons,
+// are Retrace and Forward, Alt+Home is Main, wherever on the window they
+// happen.
+bool GuidePageInput::styledPageEvent(QEvent *event)
+{
+    std::optional<StyledNavButton> button;
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (plainModifiers(key) != Qt::AltModifier)
+            return false;
+        if (key->key() == Qt::Key_Left)
+            button = StyledNavButton::Retrace;
+        else if (key->key() == Qt::Key_Right)
+            button = StyledNavButton::Forward;
+        else if (key->key() == Qt::Key_Home)
+            button = StyledNavButton::Main;
+        else
+            return false;
+        w_.styledNavClick(*button);
+        return true;
+    }
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
+        event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() == Qt::BackButton)
+        button = StyledNavButton::Retrace;
+    else if (mouse->button() == Qt::ForwardButton)
+        button = StyledNavButton::Forward;
+    else
+        return false;
+    // The button acts once, when it is released.
+    if (event->type() == QEvent::MouseButtonRelease)
+        w_.styledNavClick(*button);
+    return true;
 }
 
 bool GuidePageInput::eventFilter(QObject *watched, QEvent *event)
 {
     const bool onWindow = watched == &window_;
+    if (!w_.ended() && w_.styled.onView())
+        return styledPageEvent(event);
     switch (event->type()) {
     case QEvent::KeyPress: {
         if (!onPage())
@@ -119,6 +160,7 @@ bool GuidePageInput::focusLink(bool next)
         if (model.visible() && model.enabled()) {
             window_.linkButton(i)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             scrollToShow(i);
+            window_.pageReach()->reveal(window_.linkButton(i));
             return true;
         }
     }

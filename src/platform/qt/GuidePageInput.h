@@ -7,11 +7,14 @@
 //   back and forward side buttons are Back and Forward (a click on the
 //   navigation bar's button);
 // - Tab and Shift+Tab move the focus between the shown link buttons, in
-//   their order and round, and scroll the page so that the focused one
+//   their order and round, and scroll the page (down or up, and sideways on
+//   a page wider than the window: PageReach.h) so that the focused one
 //   shows; Enter, like Space, clicks the focused button.
 //
 // Each acts only while the guide page is shown (the navigation bar and the
-// page label visible) and the program has not ended. Scrolling sets the
+// page label visible, no styled page over them) and the program has not
+// ended. On a styled guide page, Alt+Left/Right and the side buttons are
+// its Retrace and Forward instead, and Alt+Home its Main. Scrolling sets the
 // scroll bar model's position, so the viewer's change handler moves the
 // page. The keys act wherever the focus is on the page: on a control of the
 // page (watch() it), or on none, where the key then also goes on to the
@@ -46,6 +49,7 @@ protected:
 
 private:
     bool onPage() const;
+    bool styledPageEvent(QEvent *event);
     bool pageKey(const QKeyEvent *event);
     bool tabKey(const QKeyEvent *event);
     bool enterKey(QObject *watched, const QKeyEvent *event);

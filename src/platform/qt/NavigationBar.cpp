@@ -21,7 +21,15 @@ NavigationBar::~NavigationBar()
 
 void NavigationBar::modelChanged(unsigned flags)
 {
-    applyControl(model_, this, flags);
+    applyControl(model_, this, flags & ~unsigned(ChangedVisible));
+    if (flags & ChangedVisible)
+        setVisible(model_.visible() || styledPage_);
+}
+
+void NavigationBar::setStyledPage(bool onView)
+{
+    styledPage_ = onView;
+    setVisible(model_.visible() || styledPage_);
 }
 
 void NavigationBar::paintEvent(QPaintEvent *)

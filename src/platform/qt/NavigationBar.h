@@ -3,7 +3,8 @@
 // etched line pairs along it: a line in the palette's Text colour at y 0 and
 // 400 twips, and one in its Base colour a pixel (15 twips) below each. It is
 // stacked above the page label and the link buttons, so a page line or
-// button scrolled above its lower edge is hidden by it.
+// button scrolled above its lower edge is hidden by it. A styled guide page
+// shows it too (with the styled page's own buttons), whatever the model says.
 #pragma once
 
 #include "app/Controls.h"
@@ -18,6 +19,9 @@ public:
     explicit NavigationBar(Frame &model, QWidget *parent);
     ~NavigationBar() override;
 
+    // Whether a styled guide page is on view: the bar then shows.
+    void setStyledPage(bool onView);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -25,6 +29,7 @@ private:
     void modelChanged(unsigned flags);
 
     Frame &model_;
+    bool styledPage_ = false;
 };
 
 } // namespace glimmet::qt

@@ -43,26 +43,49 @@ void PageLabel::modelChanged(unsigned flags)
     if (flags & ChangedCaption) {
         stale_ = true;
         update();
+        emit textChanged();
     }
     if (flags & ChangedGeometry)
         placeWidget();
     applyControl(model_, this, flags & ~unsigned(ChangedGeometry));
 }
 
-// The model's rectangle, reaching left to the parent's edge when it stands
-// to the right of it: cell 0 begins there.
+// The model's rectangle, reaching left to where cell 0 begins when it
+// stands to the right of it (the parent's edge, or left of it by the shift);
+// its right edge stays where the model puts it.
 void PageLabel::placeWidget()
 {
     QRect r = toPixelRect(model_.left(), model_.top(), model_.width(), model_.height());
-    if (r.left() > 0)
-        r.setLeft(0);
+    if (r.left() > -shift_)
+        r.setLeft(-shift_);
     if (geometry() != r)
         setGeometry(r);
 }
 
 qreal PageLabel::cellX(qsizetype cell) const
 {
-    return kCellPixels * qreal(cell) - qreal(x());
+    return kCellPixels * qreal(cell) - qreal(shift_) - qreal(x());
+}
+
+void PageLabel::setShift(int pixels)
+{
+    if (pixels == shift_)
+        return;
+    shift_ = pixels;
+    placeWidget();
+    update();
+}
+
+qreal PageLabel::inkWidth()
+{
+    splitLines();
+    if (inkWidth_ >= 0)
+        return inkWidth_;
+    qsizetype widest = 0;
+    for (int k = 0; k < int(starts_.size()); ++k)
+        walkLine(k, [&](qsizetype, qsizetype units, qsizetype cell) { widest = std::max(widest, cell + units); });
+    inkWidth_ = kCellPixels * qreal(widest);
+    return inkWidth_;
 }
 
 void PageLabel::changeEvent(QEvent *event)
@@ -77,6 +100,7 @@ void PageLabel::splitLines()
     if (!stale_)
         return;
     stale_ = false;
+    inkWidth_ = -1;
     text_ = model_.caption();
     gaps_ = model_.gaps();
     starts_.clear();
@@ -129,9 +153,10 @@ void PageLabel::paintEvent(QPaintEvent *event)
         paintLine(painter, k, qreal(k * kLinePixels) + baseline);
 }
 
-// One line, character by character into its cells; the glyphs of the page
-// face go out as one run, others are drawn one by one in a face that has them.
-void PageLabel::paintLine(QPainter &painter, int k, qreal baseline)
+// Calls ink(i, units, cell) for each character of line k that puts ink on
+// the page: its index in the line, its code units and the cell it stands in.
+template <typename Ink>
+void PageLabel::walkLine(int k, Ink &&ink) const
 {
     const QStringView line = lineView(k);
     const qsizetype lineStart = starts_[size_t(k)];
@@ -141,8 +166,6 @@ void PageLabel::paintLine(QPainter &painter, int k, qreal baseline)
     auto inLine = [&](std::vector<PageGap>::const_iterator g) { return g != gaps_.end() && g->start < lineEnd; };
     const bool hasLinks = inLine(gap);
 
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
     qsizetype cell = 0;
     for (qsizetype i = 0; i < line.size();) {
         if (inLine(gap) && lineStart + i >= gap->start) {
@@ -158,20 +181,31 @@ void PageLabel::paintLine(QPainter &painter, int k, qreal baseline)
             ++i;
             continue;
         }
-        if (!isBlank(c)) {
-            const QPointF at(cellX(cell), baseline);
-            quint32 glyph[2] = {0, 0};
-            int count = 2;
-            if (rawFont_.glyphIndexesForChars(line.data() + i, int(units), glyph, &count) && count == 1 && glyph[0] != 0) {
-                glyphs.append(glyph[0]);
-                positions.append(at);
-            } else {
-                painter.drawText(at, line.mid(i, units).toString());
-            }
-        }
+        if (!isBlank(c))
+            ink(i, units, cell);
         cell += units;
         i += units;
     }
+}
+
+// One line, character by character into its cells; the glyphs of the page
+// face go out as one run, others are drawn one by one in a face that has them.
+void PageLabel::paintLine(QPainter &painter, int k, qreal baseline)
+{
+    const QStringView line = lineView(k);
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    walkLine(k, [&](qsizetype i, qsizetype units, qsizetype cell) {
+        const QPointF at(cellX(cell), baseline);
+        quint32 glyph[2] = {0, 0};
+        int count = 2;
+        if (rawFont_.glyphIndexesForChars(line.data() + i, int(units), glyph, &count) && count == 1 && glyph[0] != 0) {
+            glyphs.append(glyph[0]);
+            positions.append(at);
+        } else {
+            painter.drawText(at, line.mid(i, units).toString());
+        }
+    });
     if (glyphs.isEmpty())
         return;
     QGlyphRun run;

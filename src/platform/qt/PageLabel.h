@@ -21,10 +21,14 @@
 // blanks shrink or grow to the cells the button covers, and a tab there
 // takes one cell, as the button arithmetic counts it.
 //
-// Lines are not wrapped; what passes the right edge is cut off. Only the
-// lines in the part being painted are drawn, so a tall page costs no more
-// than a short one, and a change of the text only marks the label for
-// painting (the page is built one line at a time).
+// Lines are not wrapped. The desktop may shift the page left (PageReach.h)
+// so that what passes the client area's right edge comes into view: the
+// grid then begins `shift` pixels left of the client area's edge, and the
+// widget reaches from there (or the edge) to its own right edge, which
+// stays where the model puts it. Only the lines in the part being painted
+// are drawn, so a tall page costs no more than a short one, and a change of
+// the text only marks the label for painting (the page is built one line at
+// a time); textChanged() then tells the desktop.
 #pragma once
 
 #include "app/Controls.h"
@@ -56,6 +60,19 @@ public:
     // The widget x of the left of character cell `cell`.
     qreal cellX(qsizetype cell) const;
 
+    // How far right the page's ink reaches: the right of the last character
+    // cell of its widest line, in pixels from cell 0 (0 for an empty page).
+    qreal inkWidth();
+    // Whether the page has no text (a page being built starts so).
+    bool isEmpty() const { return model_.caption().isEmpty(); }
+    // Moves the grid `pixels` left of the client area's edge (0: at it).
+    void setShift(int pixels);
+    int shift() const { return shift_; }
+
+signals:
+    // The caption changed (the page shows other lines).
+    void textChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -66,6 +83,8 @@ private:
     void splitLines();
     QStringView lineView(int k) const;
     void paintLine(QPainter &painter, int k, qreal baseline);
+    template <typename Ink>
+    void walkLine(int k, Ink &&ink) const;
 
     PageLabelModel &model_;
     QString text_;                  // the caption the lines were split from
@@ -73,6 +92,8 @@ private:
     std::vector<qsizetype> starts_; // start of each line in text_
     bool stale_ = true;
     QRawFont rawFont_;              // the page face, for drawing glyphs by cell
+    int shift_ = 0;                 // pixels the grid stands left of the client area's edge
+    qreal inkWidth_ = -1;           // inkWidth(), once measured for the text
 };
 
 } // namespace glimmet::qt

@@ -2,13 +2,42 @@
 
 #include "platform/NativePath.h"
 #include "platform/qt/ControlBinding.h"
+#include "platform/PictureFile.h"
 #include "platform/qt/QtPicture.h"
 
 #include <QApplication>
 #include <QMovie>
 #include <QPainter>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace glimmet::qt {
+
+namespace {
+
+// The picture's file for its movie: opened through its native name
+// (NativePath), then handed over as a second handle that has no name. To
+// loop, QMovie rewinds a nameless device where it stands, but opens a
+// named file again by the name the movie itself was given, which a movie
+// made on a device does not have: it played once and warned.
+std::unique_ptr<QFile> movieFile(const QString &path)
+{
+    const std::unique_ptr<QFile> named = NativePath::openFile(path);
+    if (!named)
+        return nullptr;
+    const int fd = ::fcntl(named->handle(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return nullptr;
+    auto nameless = std::make_unique<QFile>();
+    if (!nameless->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return nameless;
+}
+
+} // namespace
 
 PictureFrame::PictureFrame(Frame &model, QWidget *parent) : QWidget(parent), model_(model)
 {
@@ -67,8 +96,10 @@ void PictureImage::takePicture()
         return;
     image_ = picture->image();
     if (picture->animated()) {
-        // The movie reads the file through its native name (NativePath).
-        std::unique_ptr<QFile> file = NativePath::openFile(picture->path());
+        // The movie plays as often as the file says (its loop count), and
+        // decodes frames as large as the first.
+        PictureFile::allowFramesOf(image_.size());
+        std::unique_ptr<QFile> file = movieFile(picture->path());
         movie_ = new QMovie(file.get(), QByteArray(), this);
         if (file)
             file.release()->setParent(movie_);

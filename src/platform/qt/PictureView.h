@@ -4,7 +4,9 @@
 // top left corner, cut off at its edges; with stretch it is scaled to the
 // control's size, once per size of the control: the scaled view is kept
 // until the control's size or its picture changes. A picture whose file
-// holds an animation (a GIF of several frames) plays.
+// holds an animation (a GIF of several frames) plays as often as the file
+// says: forever for a loop count of 0, else once and then as many repeats
+// as the count, once without a count; it stops on its last frame.
 #pragma once
 
 #include "app/Controls.h"

@@ -1,7 +1,5 @@
 #include "platform/qt/PlainBitmap.h"
 
-#include <QImageReader>
-
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -43,7 +41,7 @@ struct Layout {
     qint64 rowBytes = 0; // a stored row with its padding to 4 bytes
 };
 
-bool readLayout(int fd, qint64 fileSize, Layout &out)
+bool readLayout(int fd, qint64 fileSize, qint64 maxBytes, Layout &out)
 {
     uchar h[kFileHeaderSize + kInfoHeaderSize];
     if (::pread(fd, h, sizeof h, 0) != qint64(sizeof h) || h[0] != 'B' || h[1] != 'M')
@@ -63,8 +61,7 @@ bool readLayout(int fd, qint64 fileSize, Layout &out)
     out.topDown = height < 0;
     out.rowsAt = rowsAt;
     out.rowBytes = (qint64(width) * 3 + 3) / 4 * 4;
-    const int limitMb = QImageReader::allocationLimit();
-    if (limitMb > 0 && qint64(out.width) * out.height * 4 > qint64(limitMb) << 20)
+    if (qint64(out.width) * out.height * 4 > maxBytes)
         return false;
     return rowsAt + out.rowBytes * out.height <= fileSize;
 }
@@ -103,11 +100,11 @@ bool readStripe(int fd, const Layout &l, int first, int end, Pixels out)
 
 } // namespace
 
-QImage readPlainBitmap(QFile &file)
+QImage readPlainBitmap(QFile &file, qint64 maxBytes)
 {
     const int fd = file.handle();
     Layout l;
-    if (fd < 0 || !readLayout(fd, file.size(), l))
+    if (fd < 0 || !readLayout(fd, file.size(), maxBytes, l))
         return {};
     QImage image(l.width, l.height, QImage::Format_RGB32);
     if (image.isNull())

@@ -8,8 +8,8 @@
 // Every other bitmap, and every file that is not one, is left to
 // QImageReader: a null image then says "not taken", not "broken". A bitmap
 // whose rows do not all fit in the file is not taken either, so that a short
-// file gets QImageReader's outcome as before; nor is one larger than
-// QImageReader::allocationLimit() allows.
+// file gets QImageReader's outcome as before; nor is one whose image would
+// take more than the bytes allowed (PictureFile::byteBound()).
 #pragma once
 
 #include <QFile>
@@ -18,7 +18,8 @@
 namespace glimmet::qt {
 
 // Reads the bitmap in `file` (open for reading; its position is not used
-// and not moved). Null when the file is not such a bitmap.
-QImage readPlainBitmap(QFile &file);
+// and not moved), whose image may take at most `maxBytes`. Null when the
+// file is not such a bitmap.
+QImage readPlainBitmap(QFile &file, qint64 maxBytes);
 
 } // namespace glimmet::qt

@@ -8,11 +8,13 @@
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/NavigationBar.h"
 #include "platform/qt/PageLabel.h"
+#include "platform/qt/PageReach.h"
 #include "platform/qt/PictureView.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/ScreenFit.h"
 #include "platform/qt/ScrollBarView.h"
+#include "platform/qt/StyledPageBinding.h"
 #include "platform/qt/TextView.h"
 #include "platform/qt/Twips.h"
 
@@ -28,13 +30,16 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QWheelEvent>
+#include <QWindow>
 
+#include <cstdlib>
 #include <functional>
 
 namespace glimmet::qt {
 
 // The window's inner area, below the menu bar: its size is the viewer's
-// inner size, and a wheel turned over the page scrolls the page.
+// inner size, and a wheel turned over the page scrolls the page (a wheel
+// turned sideways, the page's horizontal bar).
 class ClientArea : public QWidget {
 public:
     ClientArea(std::function<void(QSize)> resized, QWidget *parent)
@@ -42,13 +47,16 @@ public:
     {
     }
     QWidget *wheelTarget = nullptr;
+    QWidget *sideWheelTarget = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *) override { resized_(size()); }
     void wheelEvent(QWheelEvent *event) override
     {
-        if (wheelTarget && wheelTarget->isVisible() && wheelTarget->isEnabled())
-            QCoreApplication::sendEvent(wheelTarget, event);
+        const QPoint delta = event->angleDelta();
+        QWidget *target = std::abs(delta.x()) > std::abs(delta.y()) ? sideWheelTarget : wheelTarget;
+        if (target && target->isVisible() && target->isEnabled())
+            QCoreApplication::sendEvent(target, event);
         else
             event->ignore();
     }
@@ -63,11 +71,12 @@ void syncAction(QAction *action, const MenuItem &item)
 {
     action->setVisible(item.visible());
     action->setEnabled(item.enabled());
-    if (item.checked()) {
+    if (item.checked() || item.checkable()) {
         action->setCheckable(true);
-        action->setChecked(true);
+        action->setChecked(item.checked());
     } else {
-        // Only a checked item shows a mark; an unchecked one shows no box.
+        // Only a checked or checkable item shows a mark's place; any other
+        // unchecked one shows no box.
         action->setChecked(false);
         action->setCheckable(false);
     }
@@ -206,8 +215,11 @@ void QtMainWindow::buildControls()
         b->setFont(navButtonFont());
     sb_ = new ScrollBarView(w_.sb, area_);
     area_->wheelTarget = sb_;
+    reach_ = new PageReach(page_, std::vector<ButtonView *>(links_.begin(), links_.end()), sb_, area_);
+    area_->sideWheelTarget = reach_;
     pageInput_ = new GuidePageInput(w_, *this);
     pageInput_->watch(area_);
+    buildStyledPage();
     setAcceptDrops(true);
 
     QList<QKeySequence> menuKeys;
@@ -218,6 +230,28 @@ void QtMainWindow::buildControls()
         }
     }
     tb_->setMenuShortcuts(menuKeys);
+}
+
+// The styled guide page stands in place of every plain page widget.
+void QtMainWindow::buildStyledPage()
+{
+    std::vector<std::pair<const Control *, QWidget *>> covered = {
+        {&w_.tb, tb_},     {&w_.Frame1, frame_},  {&w_.Label2, box_},          {&w_.Label1, page_},
+        {&w_.sb, sb_},     {&w_.Command4, main_}, {&w_.Command1, back_},       {&w_.Command2, forward_},
+    };
+    for (int i = 0; i < kLinkButtons; ++i)
+        covered.emplace_back(&w_.CmdBtn[size_t(i)], links_[size_t(i)]);
+    styled_ = new StyledPageBinding(w_, area_, nav_, std::move(covered));
+}
+
+StyledPageView *QtMainWindow::styledPage() const
+{
+    return styled_->view();
+}
+
+ButtonView *QtMainWindow::styledButton(StyledNavButton b) const
+{
+    return styled_->button(b);
 }
 
 // --- The window ---
@@ -257,21 +291,39 @@ void QtMainWindow::applySize()
         resize(target);
 }
 
-void QtMainWindow::fitToScreen()
+// The window's rectangle without its frame (geometry()) fitted; move()
+// places the frame, which stands `frame` around that rectangle.
+void QtMainWindow::fitToScreen(const QMargins &frame)
 {
     QList<QRect> areas;
     for (const QScreen *screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());
     const QSize least = menuBar()->sizeHint();
-    const QRect fitted = fitToScreens(QRect(pos(), size()), least, areas, least.height());
-    if (fitted.topLeft() != pos())
-        move(fitted.topLeft());
+    const QRect fitted = fitToScreens(geometry(), least, areas, least.height(), frame);
+    if (fitted.topLeft() != geometry().topLeft())
+        move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
     if (fitted.size() != size())
         resize(fitted.size());
 }
 
+// Once the window has a frame of the window manager, and whenever the
+// frame's size changes, the fit counts it. A maximised or full-screen
+// window is the window manager's to place.
+void QtMainWindow::fitWithFrame()
+{
+    if (!isVisible() || !windowHandle() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull() || frame == fittedFrame_)
+        return;
+    fittedFrame_ = frame;
+    fitToScreen(frame);
+}
+
 void QtMainWindow::clientResized(QSize s)
 {
+    if (styled_)
+        styled_->areaResized(s);
     if (w_.ended())
         return;
     ++fromWidget_;
@@ -284,6 +336,7 @@ void QtMainWindow::moveEvent(QMoveEvent *event)
     QMainWindow::moveEvent(event);
     if (w_.ended() || !isVisible())
         return;
+    fitWithFrame();
     ++fromWidget_;
     w_.window.setLeft(toTwips(pos().x()));
     w_.window.setTop(toTwips(pos().y()));

@@ -11,16 +11,21 @@
 //   hidden, for one).
 // - Controls: each model has its widget (15 twips a pixel), stacked from the
 //   bottom: the text box, the picture frame, the fixed-box label, the page,
-//   the link buttons, the navigation bar and the page scroll bar.
+//   the link buttons, the navigation bar and the page scroll bar; on top,
+//   the desktop's own horizontal bar for a page wider than the window
+//   (PageReach.h). A styled guide page stands in place of them all but the
+//   navigation bar (StyledPageBinding.h).
 // - The window: the caption; the inner area (below the menu bar) is the
 //   model's inner size, and the window's position its left and top. A size
 //   or position the viewer sets is applied; one the user makes goes back to
 //   the model (a new size runs the resize handler). Before the window first
 //   shows, the placement the viewer set is fitted to the screens
 //   (ScreenFit.h): the real window gets the fitted one, while the model
-//   keeps what it was given; what the window system then reports of the
-//   real window goes back to the model like any other change (the inner
-//   size at once, as the window shows). Closing the window runs
+//   keeps what it was given; once the window manager has framed the window
+//   (and again when the frame's size changes) it is fitted anew with its
+//   frame, so that the frame too stays on the screen. What the window
+//   system then reports of the real window goes back to the model like any
+//   other change (the inner size at once, as the window shows). Closing the window runs
 //   the unload handler. A key pressed while none of the controls has the
 //   focus goes to the window's key-down handler. On a guide page the
 //   viewer's keys and mouse side buttons work too (GuidePageInput.h).
@@ -32,9 +37,11 @@
 
 #include "app/Controls.h"
 #include "app/MenuItems.h"
+#include "app/StyledPages.h"
 #include "guide/PageGeometry.h"
 
 #include <QMainWindow>
+#include <QMargins>
 
 #include <array>
 #include <functional>
@@ -54,12 +61,15 @@ class TextView;
 class PageLabel;
 class BoxLabel;
 class ScrollBarView;
+class PageReach;
 class ButtonView;
 class NavigationBar;
 class PictureFrame;
 class PictureImage;
 class ClientArea;
 class GuidePageInput;
+class StyledPageBinding;
+class StyledPageView;
 
 class QtMainWindow : public QMainWindow {
     Q_OBJECT
@@ -79,12 +89,15 @@ public:
     TextView *textView() const { return tb_; }
     PageLabel *pageLabel() const { return page_; }
     ScrollBarView *scrollBar() const { return sb_; }
+    PageReach *pageReach() const { return reach_; }
     ButtonView *linkButton(int i) const { return links_[size_t(i)]; }
     ButtonView *mainButton() const { return main_; }
     ButtonView *backButton() const { return back_; }
     ButtonView *forwardButton() const { return forward_; }
     NavigationBar *navigationBar() const { return nav_; }
     PictureImage *picture() const { return image_; }
+    StyledPageView *styledPage() const;
+    ButtonView *styledButton(StyledNavButton b) const;
     QWidget *clientArea() const;
     QMenu *menu(MenuIndex m) const { return menus_[m]; }
     QAction *action(MenuIndex m, int item) const { return actions_[m][size_t(item)]; }
@@ -107,9 +120,11 @@ private:
     void buildMenu(MenuIndex index, Menu &model, ClickHandler click);
     void choose(MenuIndex menu, int item, const ClickHandler &click);
     void buildControls();
+    void buildStyledPage();
     void windowChanged(unsigned flags);
     void applySize();
-    void fitToScreen();
+    void fitToScreen(const QMargins &frame = QMargins());
+    void fitWithFrame();
     void clientResized(QSize size);
 
     MainWindow &w_;
@@ -126,12 +141,15 @@ private:
     ButtonView *back_ = nullptr;
     ButtonView *forward_ = nullptr;
     GuidePageInput *pageInput_ = nullptr;
+    StyledPageBinding *styled_ = nullptr;
     ScrollBarView *sb_ = nullptr;
+    PageReach *reach_ = nullptr;
     std::array<QMenu *, 4> menus_{};
     std::array<std::vector<QAction *>, 4> actions_;
     std::array<Menu *, 4> menuModels_{};
     int fromWidget_ = 0; // >0 while a change of the window goes to the model
     bool dragBringsFile_ = false; // the drag over the window brings a file
+    QMargins fittedFrame_;        // the window manager's frame the window was last fitted with
 };
 
 } // namespace glimmet::qt

@@ -24,12 +24,12 @@ std::shared_ptr<const Picture> loadPicture(const QString &path)
     const std::unique_ptr<PictureFile> file = PictureFile::open(path);
     if (!file)
         return nullptr;
-    if (QImage bitmap = readPlainBitmap(file->file()); !bitmap.isNull())
+    if (QImage bitmap = readPlainBitmap(file->file(), PictureFile::byteBound()); !bitmap.isNull())
         return std::make_shared<QtPicture>(path, std::move(bitmap), false);
     QImageReader &reader = file->reader();
     reader.setAutoTransform(true);
     const bool animation = reader.supportsAnimation();
-    QImage image = reader.read();
+    QImage image = file->read();
     if (image.isNull())
         return nullptr;
     toDrawnFormat(image);

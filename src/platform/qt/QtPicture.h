@@ -25,9 +25,9 @@ private:
 };
 
 // Reads JPG, GIF, BMP, cursor (.cur) and Amiga IFF ILBM/PBM files, and the
-// other formats of Qt's image plugins, through QImageReader; the format is
-// told by the content. Null for anything that is not a regular
-// file or does not decode.
+// other formats of Qt's image plugins (PictureFile.h); the format is
+// told by the content. Null for anything that is not a regular file, does
+// not decode, or would take more memory than the machine's bound.
 std::shared_ptr<const Picture> loadPicture(const QString &path);
 
 } // namespace glimmet::qt

@@ -178,6 +178,11 @@ float QtPlatform::frameHeight() const
     return menuBarTwips_;
 }
 
+void QtPlatform::bell()
+{
+    QApplication::beep();
+}
+
 void QtPlatform::end()
 {
     // Every window goes at once, without a question; the event loop ends

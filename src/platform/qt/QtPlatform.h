@@ -91,6 +91,7 @@ private:
     float frameWidth() const override;
     float frameHeight() const override;
     void end() override;
+    void bell() override;
     void showFind() override;
     void closeFind() override;
     void showAbout() override;

@@ -46,22 +46,28 @@ int clampInto(int pos, int length, int areaStart, int areaLength)
 
 } // namespace
 
-QRect fitToScreens(const QRect &wanted, QSize least, const QList<QRect> &areas, int titleHeight)
+QRect fitToScreens(const QRect &wanted, QSize least, const QList<QRect> &areas, int titleHeight,
+                   const QMargins &frame)
 {
     QRect r(wanted.topLeft(), wanted.size().expandedTo(least));
     if (areas.isEmpty())
         return r;
-    const QRect screen = landing(r, areas);
-    r.setSize(r.size().boundedTo(screen.size()));
+    const QRect screen = landing(r.marginsAdded(frame), areas);
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    r.setSize(r.size().boundedTo((screen.size() - frameSize).expandedTo(QSize(1, 1))));
 
-    const QRect title(r.left(), r.top(), r.width(), std::clamp(titleHeight, 1, r.height()));
+    QRect framed = r.marginsAdded(frame);
+    const QRect title = frame.top() > 0
+                            ? QRect(framed.left(), framed.top(), framed.width(), frame.top())
+                            : QRect(r.left(), r.top(), r.width(), std::clamp(titleHeight, 1, r.height()));
     qint64 shown = 0;
     for (const QRect &area : areas)
         shown += overlap(title, area);
     const qint64 whole = qint64(title.width()) * title.height();
     if (shown * 4 < whole) {
-        r.moveTo(clampInto(r.left(), r.width(), screen.left(), screen.width()),
-                 clampInto(r.top(), r.height(), screen.top(), screen.height()));
+        framed.moveTo(clampInto(framed.left(), framed.width(), screen.left(), screen.width()),
+                      clampInto(framed.top(), framed.height(), screen.top(), screen.height()));
+        r = framed.marginsRemoved(frame);
     }
     return r;
 }

@@ -1,0 +1,591 @@
+#include "guide/StyledReader.h"
+
+#include "guide/GuideArguments.h"
+#include "guide/GuideLibrary.h"
+#include "guide/StyledTargets.h"
+
+#include <QHash>
+
+#include <climits>
+
+namespace glimmet::guide {
+
+namespace {
+
+// The attributes new shown text takes.
+struct Attributes {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    StyledPen fg{StyledPen::Name::Text, 0};
+    StyledPen bg{StyledPen::Name::Background, 0};
+    int link = -1;
+};
+
+bool sameAttributes(const StyledRun &r, const Attributes &a)
+{
+    return r.bold == a.bold && r.italic == a.italic && r.underline == a.underline && r.fg == a.fg && r.bg == a.bg
+        && r.link == a.link;
+}
+
+// What a new paragraph starts with.
+struct Layout {
+    StyledAlign align = StyledAlign::Left;
+    int indent = 0;
+    int firstIndent = 0;
+    std::vector<QString> tabs;
+};
+
+bool isCommandLine(QStringView line)
+{
+    return !line.isEmpty() && line[0] == u'@' && (line.size() < 2 || line[1] != u'{');
+}
+
+QString folderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+std::optional<StyledPen> namedPen(QStringView name)
+{
+    using N = StyledPen::Name;
+    const QString n = GuideDatabase::foldName(name);
+    static const struct {
+        const char16_t *name;
+        N pen;
+    } kPens[] = {{u"TEXT", N::Text},           {u"SHINE", N::Shine},           {u"SHADOW", N::Shadow},
+                 {u"FILL", N::Fill},           {u"FILLTEXT", N::FillText},     {u"BACKGROUND", N::Background},
+                 {u"BACK", N::Background},     {u"HIGHLIGHT", N::Highlight}};
+    for (const auto &p : kPens) {
+        if (n == QStringView(p.name))
+            return StyledPen{p.pen, 0};
+    }
+    return std::nullopt;
+}
+
+// "apen N": digits only, counted modulo 8.
+std::optional<StyledPen> numberedPen(QStringView digits)
+{
+    if (!isDigits(digits))
+        return std::nullopt;
+    int n = 0;
+    for (QChar c : digits)
+        n = (n * 10 + (c.unicode() - u'0')) % 8;
+    return StyledPen{StyledPen::Name::Number, n};
+}
+
+StyledLinkKind linkKind(const QString &folded)
+{
+    if (folded == u"LINK" || folded == u"ALINK")
+        return StyledLinkKind::Link;
+    if (folded == u"SYSTEM")
+        return StyledLinkKind::System;
+    if (folded == u"RX")
+        return StyledLinkKind::Rx;
+    if (folded == u"RXS")
+        return StyledLinkKind::Rxs;
+    if (folded == u"BEEP")
+        return StyledLinkKind::Beep;
+    if (folded == u"CLOSE")
+        return StyledLinkKind::Close;
+    if (folded == u"QUIT")
+        return StyledLinkKind::Quit;
+    return StyledLinkKind::Unknown;
+}
+
+// The scanner: one pass over a node's lines (and the lines of the files it
+// embeds, and the texts its macros expand to), opening and closing
+// paragraphs and style spans as the commands come.
+class Scanner {
+public:
+    Scanner(GuideLibrary &library, const GuideDatabase &guide, int node, StyledPage &page, bool resolve,
+            const StyledLimits &limits)
+        : library_(library), guide_(guide), commands_(guide.node(node).commands), page_(page), resolve_(resolve),
+          limits_(limits)
+    {
+    }
+
+    void readLines(QStringView text, const QString &folder, int embedDepth);
+    void finish() { closeParagraph(); }
+
+private:
+    void textLine(QStringView line);
+    void readText(QStringView text, int depth);
+    void inlineCommand(QStringView body, int depth);
+    void readLink(QStringView afterQuote);
+    bool expandMacro(const QString &name, QStringView rest, int depth);
+    void builtin(const QString &word, QStringView rest);
+    void embed(QStringView rest, const QString &folder, int depth);
+
+    void show(QStringView text);
+    void showWith(QStringView text, const Attributes &a);
+    void openParagraph(bool byPar);
+    void closeParagraph();
+    bool wrapsNow() const { return !code_ && page_.wrap != StyledWrap::None; }
+    bool smartNow() const { return !code_ && page_.wrap == StyledWrap::Smart; }
+    void setAlign(StyledAlign a);
+    void setTabs(std::vector<QString> tabs);
+
+    GuideLibrary &library_;
+    const GuideDatabase &guide_;
+    const GuideCommands &commands_;
+    StyledPage &page_;
+    const bool resolve_;
+    const StyledLimits limits_;
+
+    Attributes attrs_;
+    Layout layout_;
+    bool code_ = false;
+    StyledParagraph para_;
+    bool open_ = false;
+    bool openedByPar_ = false;
+    bool wrapDecided_ = false;
+    bool pendingBlank_ = false;
+    Attributes blankAttrs_;
+    int textLine_ = 0;
+    qsizetype macroUsed_ = 0;
+    qsizetype embedUsed_ = 0;
+    QHash<QString, StyledResolution> resolved_;
+};
+
+void Scanner::readLines(QStringView text, const QString &folder, int embedDepth)
+{
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        qsizetype end = text.indexOf(u'\n', pos);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = text.sliced(pos, end - pos);
+        pos = end + 1;
+        if (isCommandLine(line)) {
+            QStringView rest = line.sliced(1);
+            if (GuideDatabase::foldName(takeWord(rest)) == u"EMBED")
+                embed(rest, folder, embedDepth);
+            continue;
+        }
+        textLine(line);
+        if (embedDepth == 0)
+            ++textLine_;
+    }
+}
+
+void Scanner::embed(QStringView rest, const QString &folder, int depth)
+{
+    if (depth >= limits_.embedDepth)
+        return;
+    const QString name = takeArgument(rest);
+    if (name.isEmpty())
+        return;
+    const std::optional<QString> path = library_.findFile(folder, name);
+    if (!path)
+        return;
+    const std::optional<QString> text = library_.readText(*path, limits_.embedBytes);
+    if (!text || text->size() > limits_.embedBudget - embedUsed_)
+        return;
+    embedUsed_ += text->size();
+    readLines(*text, folderOf(*path), depth + 1);
+}
+
+void Scanner::textLine(QStringView line)
+{
+    if (line.isEmpty() && smartNow()) {
+        // An empty line ends the running paragraph and stays as one of its own.
+        closeParagraph();
+        openParagraph(false);
+        closeParagraph();
+        return;
+    }
+    if (!open_)
+        openParagraph(false);
+    readText(line, 0);
+    if (smartNow() && open_) {
+        pendingBlank_ = true;
+        blankAttrs_ = attrs_;
+        blankAttrs_.link = -1;
+    } else {
+        closeParagraph();
+    }
+}
+
+void Scanner::readText(QStringView t, int depth)
+{
+    const char16_t *d = t.utf16();
+    const qsizetype n = t.size();
+    qsizetype from = 0; // start of the literal text not yet shown
+    qsizetype i = 0;
+    bool noClose = false; // no "}" after some earlier "@{": none after any later one
+    while (i < n) {
+        const char16_t c = d[i];
+        if (c != u'\\' && c != u'@') {
+            ++i;
+            continue;
+        }
+        const char16_t next = i + 1 < n ? d[i + 1] : u'\0';
+        if (c == u'\\' && (next == u'\\' || next == u'@')) {
+            show(t.sliced(from, i - from));
+            show(t.sliced(i + 1, 1));
+            i += 2;
+            from = i;
+            continue;
+        }
+        if (c == u'@' && next == u'{' && !noClose) {
+            const qsizetype close = t.indexOf(u'}', i + 2);
+            if (close < 0) {
+                noClose = true; // shown as text
+                i += 2;
+                continue;
+            }
+            show(t.sliced(from, i - from));
+            inlineCommand(t.sliced(i + 2, close - i - 2), depth);
+            i = close + 1;
+            from = i;
+            continue;
+        }
+        ++i;
+    }
+    show(t.sliced(from));
+}
+
+void Scanner::inlineCommand(QStringView body, int depth)
+{
+    body = skipBlanks(body);
+    if (!body.isEmpty() && body[0] == u'"') {
+        readLink(body.sliced(1));
+        return;
+    }
+    QStringView rest = body;
+    const QString word = GuideDatabase::foldName(takeWord(rest));
+    if (word.isEmpty())
+        return;
+    if (expandMacro(word, rest, depth))
+        return;
+    builtin(word, rest);
+}
+
+void Scanner::readLink(QStringView afterQuote)
+{
+    StyledLink link;
+    const qsizetype quote = afterQuote.indexOf(u'"');
+    if (quote < 0) {
+        link.label = afterQuote.toString();
+    } else {
+        link.label = afterQuote.first(quote).toString();
+        QStringView rest = skipBlanks(afterQuote.sliced(quote + 1));
+        link.kind = linkKind(GuideDatabase::foldName(takeWord(rest)));
+        if (link.kind == StyledLinkKind::Link) {
+            link.target = takeArgument(rest);
+            QStringView after = skipBlanks(rest);
+            const QStringView number = takeWord(after);
+            if (isDigits(number)) {
+                bool ok = false;
+                const int l = number.toInt(&ok);
+                link.line = ok ? l : INT_MAX;
+            }
+        } else {
+            link.target = trimBlanks(rest).toString();
+        }
+    }
+    if (resolve_ && link.kind == StyledLinkKind::Link) {
+        auto it = resolved_.constFind(link.target);
+        if (it == resolved_.constEnd())
+            it = resolved_.insert(link.target, resolveStyledTarget(library_, guide_.path(), link.target));
+        link.to = it->to;
+        link.failure = it->failure;
+    }
+    Attributes a = attrs_;
+    a.link = int(page_.links.size());
+    const QString label = link.label;
+    page_.links.push_back(std::move(link));
+    showWith(label, a);
+}
+
+bool Scanner::expandMacro(const QString &name, QStringView rest, int depth)
+{
+    auto it = commands_.macros.constFind(name);
+    if (it == commands_.macros.constEnd()) {
+        it = guide_.global().macros.constFind(name);
+        if (it == guide_.global().macros.constEnd())
+            return false;
+    }
+    if (depth >= limits_.macroDepth)
+        return true; // too deep: shows nothing
+    QString args[9];
+    for (int k = 0; k < 9 && !skipBlanks(rest).isEmpty(); ++k)
+        args[k] = takeArgument(rest);
+    const QStringView body(*it);
+    QString expansion;
+    expansion.reserve(body.size());
+    qsizetype from = 0;
+    for (qsizetype i = body.indexOf(u'$'); i >= 0 && i + 1 < body.size(); i = body.indexOf(u'$', i + 1)) {
+        const char16_t digit = body[i + 1].unicode();
+        if (digit < u'1' || digit > u'9')
+            continue;
+        expansion.append(body.sliced(from, i - from));
+        expansion.append(args[digit - u'1']);
+        from = i + 2;
+        ++i;
+        if (expansion.size() > limits_.macroBudget)
+            return true;
+    }
+    expansion.append(body.sliced(from));
+    // Every expansion costs at least one unit, so that the budget also
+    // bounds expansions that show nothing.
+    const qsizetype cost = std::max<qsizetype>(1, expansion.size());
+    if (cost > limits_.macroBudget - macroUsed_)
+        return true;
+    macroUsed_ += cost;
+    readText(expansion, depth + 1);
+    return true;
+}
+
+void Scanner::builtin(const QString &w, QStringView rest)
+{
+    const QStringView arg = trimBlanks(rest);
+    int number = 0;
+    if (w == u"B")
+        attrs_.bold = true;
+    else if (w == u"UB")
+        attrs_.bold = false;
+    else if (w == u"I")
+        attrs_.italic = true;
+    else if (w == u"UI")
+        attrs_.italic = false;
+    else if (w == u"U")
+        attrs_.underline = true;
+    else if (w == u"UU")
+        attrs_.underline = false;
+    else if (w == u"PLAIN")
+        attrs_ = Attributes{};
+    else if (w == u"FG" || w == u"BG" || w == u"APEN" || w == u"BPEN") {
+        QStringView words = arg;
+        const QStringView first = takeWord(words);
+        const bool numbered = w == u"APEN" || w == u"BPEN";
+        const std::optional<StyledPen> pen = numbered ? numberedPen(first) : namedPen(first);
+        if (pen)
+            (w == u"FG" || w == u"APEN" ? attrs_.fg : attrs_.bg) = *pen;
+    } else if (w == u"JLEFT")
+        setAlign(StyledAlign::Left);
+    else if (w == u"JCENTER")
+        setAlign(StyledAlign::Center);
+    else if (w == u"JRIGHT")
+        setAlign(StyledAlign::Right);
+    else if (w == u"LINDENT") {
+        QStringView words = arg;
+        if (parseWhole(takeWord(words), number))
+            layout_.indent = number;
+    } else if (w == u"PARI") {
+        QStringView words = arg;
+        if (parseWhole(takeWord(words), number))
+            layout_.firstIndent = number;
+    } else if (w == u"PARD") {
+        setAlign(StyledAlign::Left);
+        setTabs({});
+        layout_.indent = 0;
+        layout_.firstIndent = 0;
+    } else if (w == u"SETTABS") {
+        std::vector<QString> tabs;
+        QStringView words = arg;
+        while (!words.isEmpty()) {
+            const QStringView stop = takeWord(words);
+            if (isDigits(stop))
+                tabs.push_back(stop.toString());
+            words = skipBlanks(words);
+        }
+        setTabs(std::move(tabs));
+    } else if (w == u"CLEARTABS")
+        setTabs({});
+    else if (w == u"TAB")
+        show(u"\t");
+    else if (w == u"LINE")
+        show(u"\n");
+    else if (w == u"PAR") {
+        closeParagraph();
+        openParagraph(true);
+    } else if (w == u"CODE")
+        code_ = true;
+    else if (w == u"BODY")
+        code_ = false;
+    else if (w == u"AMIGAGUIDE") {
+        Attributes a = attrs_;
+        a.bold = true;
+        showWith(u"Glimmet", a);
+    }
+    // Any other in-line command shows nothing.
+}
+
+void Scanner::setAlign(StyledAlign a)
+{
+    layout_.align = a;
+    if (open_)
+        para_.align = a;
+}
+
+void Scanner::setTabs(std::vector<QString> tabs)
+{
+    if (open_)
+        para_.tabs = tabs;
+    layout_.tabs = std::move(tabs);
+}
+
+void Scanner::show(QStringView text)
+{
+    showWith(text, attrs_);
+}
+
+void Scanner::showWith(QStringView text, const Attributes &a)
+{
+    if (text.isEmpty())
+        return;
+    if (!open_)
+        openParagraph(false);
+    if (!wrapDecided_) {
+        para_.wrap = wrapsNow();
+        wrapDecided_ = true;
+    }
+    std::vector<StyledRun> &runs = para_.runs;
+    if (pendingBlank_) {
+        pendingBlank_ = false;
+        if (!runs.empty() && !runs.back().text.endsWith(u' '))
+            showWith(u" ", blankAttrs_);
+    }
+    if (!runs.empty() && sameAttributes(runs.back(), a)) {
+        runs.back().text += text;
+        return;
+    }
+    StyledRun r;
+    r.text = text.toString();
+    r.bold = a.bold;
+    r.italic = a.italic;
+    r.underline = a.underline;
+    r.fg = a.fg;
+    r.bg = a.bg;
+    r.link = a.link;
+    runs.push_back(std::move(r));
+}
+
+void Scanner::openParagraph(bool byPar)
+{
+    para_ = StyledParagraph{};
+    para_.align = layout_.align;
+    para_.indent = layout_.indent;
+    para_.firstIndent = layout_.firstIndent;
+    para_.tabs = layout_.tabs;
+    para_.sourceLine = textLine_;
+    open_ = true;
+    openedByPar_ = byPar;
+    wrapDecided_ = false;
+    pendingBlank_ = false;
+}
+
+void Scanner::closeParagraph()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    pendingBlank_ = false;
+    if (para_.runs.empty()) {
+        if (openedByPar_)
+            return; // opened by `par` and nothing shown: dropped
+        para_.wrap = wrapsNow();
+    }
+    page_.paragraphs.push_back(std::move(para_));
+}
+
+std::optional<StyledTarget> navTarget(GuideLibrary &library, const GuideDatabase &guide, const std::optional<QString> &t)
+{
+    if (!t)
+        return std::nullopt;
+    return resolveStyledTarget(library, guide.path(), *t).to;
+}
+
+StyledNav readNav(GuideLibrary &library, const GuideDatabase &guide, int node)
+{
+    const GuideCommands &own = guide.node(node).commands;
+    const GuideCommands &global = guide.global();
+    StyledNav nav;
+    const int main = guide.mainNode();
+    if (main >= 0)
+        nav.main = StyledTarget{guide.path(), guide.nodeName(main), false};
+    const std::optional<QString> &toc = own.toc ? own.toc : global.toc;
+    nav.contents = toc ? navTarget(library, guide, toc) : nav.main;
+    nav.index = navTarget(library, guide, own.index ? own.index : global.index);
+    nav.help = navTarget(library, guide, own.help ? own.help : global.help);
+    if (own.prev)
+        nav.prev = navTarget(library, guide, own.prev);
+    else if (node > 0)
+        nav.prev = StyledTarget{guide.path(), guide.nodeName(node - 1), false};
+    if (own.next)
+        nav.next = navTarget(library, guide, own.next);
+    else if (node + 1 < guide.nodeCount())
+        nav.next = StyledTarget{guide.path(), guide.nodeName(node + 1), false};
+    return nav;
+}
+
+StyledPage readNode(GuideLibrary &library, const GuideDatabase &guide, int node, int line, bool resolve,
+                    const StyledLimits &limits)
+{
+    StyledPage page;
+    page.kind = StyledKind::Node;
+    page.file = guide.path();
+    page.node = guide.nodeName(node);
+    page.title = guide.nodeTitle(node);
+    page.line = line;
+    const GuideCommands &own = guide.node(node).commands;
+    page.wrap = own.wrap ? *own.wrap : guide.global().wrap.value_or(StyledWrap::None);
+    page.tabSize = own.tab ? *own.tab : guide.global().tab.value_or(8);
+    const QStringView text = guide.nodeText(node);
+    page.paragraphs.reserve(size_t(text.count(u'\n')) + 1);
+    Scanner scanner(library, guide, node, page, resolve, limits);
+    scanner.readLines(text, guide.folder(), 0);
+    scanner.finish();
+    if (resolve)
+        page.nav = readNav(library, guide, node);
+    return page;
+}
+
+} // namespace
+
+StyledPage readStyledNode(GuideLibrary &library, const GuideDatabase &guide, int node, int line)
+{
+    return readNode(library, guide, node, line, true, StyledLimits{});
+}
+
+StyledPage readStyledNode(GuideLibrary &library, const GuideDatabase &guide, int node, int line,
+                          const StyledLimits &limits)
+{
+    return readNode(library, guide, node, line, true, limits);
+}
+
+StyledPage readStyledNodeText(GuideLibrary &library, const GuideDatabase &guide, int node, const StyledLimits &limits)
+{
+    return readNode(library, guide, node, 0, false, limits);
+}
+
+StyledPage readStyledText(const QString &file, const QString &text)
+{
+    StyledPage page;
+    page.kind = StyledKind::Text;
+    page.file = file;
+    const QStringView all(text);
+    page.paragraphs.reserve(size_t(all.count(u'\n')) + 1);
+    qsizetype pos = 0;
+    int line = 0;
+    while (pos < all.size()) {
+        qsizetype end = all.indexOf(u'\n', pos);
+        if (end < 0)
+            end = all.size();
+        StyledParagraph p;
+        p.sourceLine = line++;
+        if (end > pos) {
+            StyledRun r;
+            r.text = all.sliced(pos, end - pos).toString();
+            p.runs.push_back(std::move(r));
+        }
+        page.paragraphs.push_back(std::move(p));
+        pos = end + 1;
+    }
+    return page;
+}
+
+} // namespace glimmet::guide
