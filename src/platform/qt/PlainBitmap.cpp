@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -110,8 +111,8 @@ QImage readPlainBitmap(QFile &file, qint64 maxBytes)
     if (image.isNull())
         return {};
     const qint64 pixels = qint64(l.width) * l.height;
-    const int threads = int(std::clamp<qint64>(pixels / kPixelsPerThread, 1,
-                                               std::min<qint64>(kMostThreads, std::thread::hardware_concurrency())));
+    const qint64 cores = std::max(1u, std::thread::hardware_concurrency());
+    const int threads = int(std::clamp<qint64>(pixels / kPixelsPerThread, 1, std::min<qint64>(kMostThreads, cores)));
     const Pixels out{image.bits(), image.bytesPerLine()};
     std::atomic<bool> ok{true};
     std::vector<std::thread> workers;
@@ -119,10 +120,15 @@ QImage readPlainBitmap(QFile &file, qint64 maxBytes)
     for (int t = 1; t < threads; ++t) {
         const int first = std::min(l.height, t * per);
         const int end = std::min(l.height, first + per);
-        workers.emplace_back([&ok, fd, &l, first, end, out] {
+        const auto read = [&ok, fd, &l, first, end, out] {
             if (!readStripe(fd, l, first, end, out))
                 ok = false;
-        });
+        };
+        try {
+            workers.emplace_back(read);
+        } catch (const std::system_error &) {
+            read(); // no thread to be had: this one reads the stripe
+        }
     }
     if (!readStripe(fd, l, 0, std::min(l.height, per), out))
         ok = false;
