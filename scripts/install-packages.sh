@@ -3,6 +3,8 @@
 #
 #   scripts/install-packages.sh            install only what is missing
 #   scripts/install-packages.sh --update   always run apt-get update first
+#   scripts/install-packages.sh [--update] LIST   the packages of another list
+#                                          (e.g. bench/gui/packages.txt)
 #
 # apt-get update runs before any install. Runs apt-get as root, through sudo
 # when the caller is not root. Prints nothing when everything is there.
@@ -14,6 +16,10 @@ list="$here/packages.txt"
 always_update=0
 if [[ "${1:-}" == "--update" ]]; then
     always_update=1
+    shift
+fi
+if [[ -n "${1:-}" ]]; then
+    list="$1"
 fi
 
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$list" | grep -v '^$')

@@ -35,6 +35,9 @@ public:
 
     // The reader on the open file; both live as long as this object.
     QImageReader &reader() { return reader_; }
+    // The open file itself, for a reader of its own that reads at offsets
+    // (pread) and leaves the file's position to `reader()`.
+    QFile &file() { return *file_; }
 
     // The reader's next image (the first, on a file just opened); null when
     // it does not decode or would take more than `maxBytes` (tests pass a

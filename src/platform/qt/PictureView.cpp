@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMovie>
 #include <QPainter>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -90,10 +91,13 @@ void PictureImage::takePicture()
     delete movie_;
     movie_ = nullptr;
     image_ = QImage();
+    stretched_ = QPixmap();
+    size_ = QSize();
     const auto *picture = dynamic_cast<const QtPicture *>(picture_.get());
     if (!picture)
         return;
     image_ = picture->image();
+    size_ = picture->size();
     if (picture->animated()) {
         // The movie plays as often as the file says (its loop count), and
         // decodes frames as large as the first.
@@ -112,6 +116,29 @@ void PictureImage::takePicture()
     }
 }
 
+void PictureImage::completePicture()
+{
+    completing_ = false;
+    const auto *picture = dynamic_cast<const QtPicture *>(picture_.get());
+    if (!picture || picture->isComplete() || !picture->complete())
+        return;
+    image_ = picture->image();
+    stretched_ = QPixmap();
+    update();
+}
+
+const QPixmap &PictureImage::stretchedView(QSize size)
+{
+    if (stretched_.size() != size && !size.isEmpty())
+        stretched_ = QPixmap::fromImage(image_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return stretched_;
+}
+
+void PictureImage::resizeEvent(QResizeEvent *)
+{
+    stretched_ = QPixmap();
+}
+
 void PictureImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -120,14 +147,24 @@ void PictureImage::paintEvent(QPaintEvent *)
     if (!image.isNull()) {
         painter.setClipRect(inside);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (model_.stretch())
+        if (model_.stretch() && !movie_)
+            painter.drawPixmap(inside.topLeft(), stretchedView(inside.size()));
+        else if (model_.stretch())
             painter.drawImage(inside, image);
+        else if (image.size() != size_ && !movie_)
+            painter.drawImage(QRect(inside.topLeft(), size_), image);
         else
             painter.drawImage(inside.topLeft(), image);
         painter.setClipping(false);
     }
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The first view is on the screen once this paint is flushed; the
+    // whole picture is decoded in the next turn of the event loop.
+    if (!movie_ && !image_.isNull() && image_.size() != size_ && !completing_) {
+        completing_ = true;
+        QTimer::singleShot(0, this, &PictureImage::completePicture);
+    }
 }
 
 } // namespace glimmet::qt

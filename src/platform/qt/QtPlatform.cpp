@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QThread>
 
 namespace glimmet::qt {
@@ -136,7 +137,9 @@ std::unique_ptr<Printer> QtPlatform::showPrinter(int flags)
 
 std::shared_ptr<const Picture> QtPlatform::load(const QString &path)
 {
-    return loadPicture(path);
+    // A picture much larger than the screen shows a smaller first view.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return loadPicture(path, screen ? screen->size() : QSize());
 }
 
 // --- Clipboard ---
