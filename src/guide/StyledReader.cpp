@@ -268,6 +268,23 @@ void Scanner::inlineCommand(QStringView body, int depth)
     builtin(QStringView(folded.constData(), folded.size()), rest);
 }
 
+namespace {
+
+// A command's target: the rest of the command as written, without the
+// quotes when it is one quoted text ("run this" runs `run this`).
+QString commandTarget(QStringView rest)
+{
+    if (rest.startsWith(u'"')) {
+        QStringView after = rest;
+        QString quoted = takeArgument(after);
+        if (skipBlanks(after).isEmpty())
+            return quoted;
+    }
+    return rest.toString();
+}
+
+} // namespace
+
 void Scanner::readLink(QStringView afterQuote)
 {
     StyledLink link;
@@ -288,7 +305,7 @@ void Scanner::readLink(QStringView afterQuote)
                 link.line = ok ? l : INT_MAX;
             }
         } else {
-            link.target = trimBlanks(rest).toString();
+            link.target = commandTarget(trimBlanks(rest));
         }
     }
     if (resolve_ && link.kind == StyledLinkKind::Link) {
