@@ -1,5 +1,6 @@
 #include "app/StyledCommands.h"
 
+#include "app/DocumentViews.h"
 #include "app/MainWindowModel.h"
 #include "app/SaveReport.h"
 #include "app/Titles.h"
@@ -57,6 +58,7 @@ void writeSetting(MainWindowModel &w)
 struct Shown {
     std::shared_ptr<const StyledPage> page;
     std::shared_ptr<const Picture> picture;
+    bool tooLarge = false; // no page: the file is too large to show whole
 };
 
 // `file` shown whole: a picture when the picture loader decodes it (it
@@ -69,7 +71,10 @@ Shown wholeFile(MainWindowModel &w, const QString &file)
         page->file = file;
         return {std::move(page), std::move(picture)};
     }
-    return {w.styled.source().textPage(file), nullptr};
+    TextFile::ReadFailure failure = TextFile::ReadFailure::Unreadable;
+    std::shared_ptr<const StyledPage> page = w.styled.source().textPage(file, &failure);
+    const bool tooLarge = !page && failure == TextFile::ReadFailure::TooLarge;
+    return {std::move(page), nullptr, tooLarge};
 }
 
 // The page a history entry names: a node, or (no node, and no guide) the
@@ -143,7 +148,9 @@ void showTarget(MainWindowModel &w, const guide::StyledTarget &target, int line)
     if (target.wholeFile) {
         Shown shown = wholeFile(w, target.file);
         if (!shown.page) {
-            w.platform.messages.show(QStringLiteral("File does not exist: ") + target.file);
+            // Said as a document too large for the text box is.
+            const QString why = shown.tooLarge ? kTooLargeToOpen : QStringLiteral("File does not exist: ");
+            w.platform.messages.show(why + target.file);
             return;
         }
         w.styled.history().add(StyledEntry{target.file, QString(), 0});
