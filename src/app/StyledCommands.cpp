@@ -346,7 +346,7 @@ void styledEditCommand(MainWindowModel &w, EditItem item)
         w.platform.clipboard.setText(page->shownText().mid(view.selectionStart(), view.selectionLength()));
         break;
     case EditItem::SelectAll:
-        view.setSelection(0, int(page->shownText().size()));
+        view.setSelection(0, view.textLength());
         break;
     case EditItem::FindNext:
         if (page->kind == StyledKind::Node)
