@@ -289,10 +289,10 @@ void leaveStyledPage(MainWindowModel &w)
     w.window.releaseCaption();
 }
 
-bool followStyledLink(MainWindowModel &w, int link)
+void followStyledLink(MainWindowModel &w, int link)
 {
     if (!w.styled.onView() || link < 0 || size_t(link) >= w.styled.view.page()->links.size())
-        return false;
+        return;
     const guide::StyledLink &l = w.styled.view.page()->links[size_t(link)];
     switch (l.kind) {
     case StyledLinkKind::Link:
@@ -312,7 +312,6 @@ bool followStyledLink(MainWindowModel &w, int link)
     default: // close, quit and unknown links do nothing
         break;
     }
-    return true;
 }
 
 void navigateStyledPage(MainWindowModel &w, StyledNavButton button)
