@@ -8,10 +8,6 @@ namespace glimmet {
 
 namespace {
 
-// A file shown whole as text is read up to this size; a larger one cannot be
-// shown that way (the text view still opens it).
-constexpr qint64 kWholeTextBytes = qint64(64) << 20;
-
 // The styled pages' guides: each read once by the guide library and kept
 // while its file stays as it was.
 class GuideLibrarySource : public StyledSource {
@@ -31,12 +27,14 @@ public:
         return std::make_shared<const guide::StyledPage>(guide::readStyledNode(library_, *g, n, line));
     }
 
-    std::shared_ptr<const guide::StyledPage> textPage(const QString &file) override
+    std::shared_ptr<const guide::StyledPage> textPage(const QString &file, TextFile::ReadFailure *failure) override
     {
         const std::optional<QString> text = library_.readText(file, kWholeTextBytes);
-        if (!text)
-            return nullptr;
-        return std::make_shared<const guide::StyledPage>(guide::readStyledText(file, *text));
+        if (text)
+            return std::make_shared<const guide::StyledPage>(guide::readStyledText(file, *text));
+        if (failure)
+            *failure = tooLarge(file) ? TextFile::ReadFailure::TooLarge : TextFile::ReadFailure::Unreadable;
+        return nullptr;
     }
 
     std::optional<StyledMatch> find(const QString &file, const QString &node, int start,
@@ -55,6 +53,18 @@ public:
     }
 
 private:
+    // Whether the regular file at `file` is larger than a whole text is
+    // read: the library's read gives nothing either way, so a failed read
+    // asks the size it has now (one that grew while it was read counts).
+    bool tooLarge(const QString &file)
+    {
+        FileStore &store = library_.store();
+        if (const std::optional<FileStamp> stamp = store.stamp(file))
+            return stamp->size > kWholeTextBytes;
+        const std::unique_ptr<FileReader> reader = store.openRead(file);
+        return reader && reader->sizeHint() > kWholeTextBytes;
+    }
+
     guide::GuideLibrary library_;
 };
 

@@ -55,7 +55,8 @@ QString cleanCommandLine(const QString &commandLine)
 void runLoadHandler(MainWindowModel &w, const QString &commandLine)
 {
     resetPageState(w);
-    w.state.docfile = cleanCommandLine(commandLine);
+    const QString path = cleanCommandLine(commandLine);
+    w.state.docfile = path;
     w.state.nodeguard = true;
 
     if (documentKind(w.state.docfile, PictureEndings::Startup) == DocumentKind::Picture) {
@@ -71,7 +72,7 @@ void runLoadHandler(MainWindowModel &w, const QString &commandLine)
     w.RestorePlacement();
     restoreStyledSetting(w);
     w.ApplyStartupTextStyle();
-    styledDocumentOpened(w, cleanCommandLine(commandLine));
+    styledDocumentOpened(w, path);
 }
 
 } // namespace glimmet

@@ -9,7 +9,9 @@ class MainWindowModel;
 
 // Prepares the state, takes the document path from the command line (the
 // program's arguments joined by single blanks), dispatches on its kind and
-// ends with RestorePlacement and ApplyStartupTextStyle.
+// ends with RestorePlacement, the styled pages' setting,
+// ApplyStartupTextStyle and, with that setting on, the path (as the command
+// line gives it) shown styled when it is a guide.
 void runLoadHandler(MainWindowModel &w, const QString &commandLine);
 
 // The command line's path: a leading double quote, then one trailing blank,

@@ -1,10 +1,10 @@
 #include "app/StyledCommands.h"
 
+#include "app/DocumentViews.h"
 #include "app/MainWindowModel.h"
 #include "app/SaveReport.h"
 #include "app/Titles.h"
 #include "guide/GuideFormat.h"
-#include "guide/LetterCase.h"
 #include "page/History.h"
 #include "tools/ToolWindows.h"
 
@@ -18,6 +18,8 @@ namespace {
 using guide::StyledKind;
 using guide::StyledLinkKind;
 using guide::StyledPage;
+
+// --- The setting ---
 
 // The setting's file holds at most this much when it says "1".
 constexpr qint64 kSettingReadLimit = 16;
@@ -42,36 +44,46 @@ bool settingFileSaysOn(FileStore &store, const QString &path)
     }
 }
 
-// The node a plain history reference names: after "@NODE ", the text
-// inside a leading pair of double quotes, else the text up to a blank.
-QString plainNodeName(const QString &reference)
+void writeSetting(MainWindowModel &w)
 {
-    const QString prefix = QStringLiteral("@NODE ");
-    if (!reference.startsWith(prefix))
-        return QString();
-    const QString target = reference.mid(prefix.size());
-    if (target.startsWith(QLatin1Char('"'))) {
-        const qsizetype close = target.indexOf(QLatin1Char('"'), 1);
-        return close > 0 ? target.mid(1, close - 1) : target.mid(1);
+    const QString path = w.vars.AppPath + kStyledSettingFile;
+    // The folder may be a per-user one that does not exist yet.
+    w.platform.store.makeFolders(w.vars.AppPath);
+    reportSave(w, path, w.platform.store.replace(path, w.styled.on() ? QByteArray("1") : QByteArray("0")));
+}
+
+// --- Showing a page ---
+
+// A page to show, with the decoded picture of a picture page.
+struct Shown {
+    std::shared_ptr<const StyledPage> page;
+    std::shared_ptr<const Picture> picture;
+    bool tooLarge = false; // no page: the file is too large to show whole
+};
+
+// `file` shown whole: a picture when the picture loader decodes it (it
+// tells a picture by its content), else its text; no page when neither.
+Shown wholeFile(MainWindowModel &w, const QString &file)
+{
+    if (std::shared_ptr<const Picture> picture = w.platform.pictures.load(file)) {
+        auto page = std::make_shared<StyledPage>();
+        page->kind = StyledKind::Picture;
+        page->file = file;
+        return {std::move(page), std::move(picture)};
     }
-    const qsizetype blank = target.indexOf(QLatin1Char(' '));
-    return blank < 0 ? target : target.left(blank);
+    TextFile::ReadFailure failure = TextFile::ReadFailure::Unreadable;
+    std::shared_ptr<const StyledPage> page = w.styled.source().textPage(file, &failure);
+    const bool tooLarge = !page && failure == TextFile::ReadFailure::TooLarge;
+    return {std::move(page), nullptr, tooLarge};
 }
 
-bool sameName(const QString &a, const QString &b)
+// The page a history entry names: a node, or (no node, and no guide) the
+// file whole.
+Shown pageOf(MainWindowModel &w, const StyledEntry &entry)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (foldUpper(a[i].unicode()) != foldUpper(b[i].unicode()))
-            return false;
-    return true;
-}
-
-// Whether the plain side shows a node of the guide it opened.
-bool plainShowsGuideNode(const MainWindowModel &w)
-{
-    return w.Label1.visible() && !w.state.guidefile.isEmpty();
+    if (entry.node.isEmpty() && !w.styled.source().isGuide(entry.file))
+        return wholeFile(w, entry.file);
+    return {w.styled.source().nodePage(entry.file, entry.node, entry.line), nullptr};
 }
 
 const std::optional<guide::StyledTarget> &navTarget(const StyledPage &page, StyledNavButton b)
@@ -88,88 +100,20 @@ const std::optional<guide::StyledTarget> &navTarget(const StyledPage &page, Styl
     }
 }
 
-} // namespace
-
-namespace {
-
-struct Shown {
-    std::shared_ptr<const StyledPage> page;
-    std::shared_ptr<const Picture> picture;
-};
-
-void writeSetting(MainWindowModel &w);
-void showFromPlain(MainWindowModel &w);
-void showOnPlain(MainWindowModel &w, const StyledPage &page);
-Shown wholeFile(MainWindowModel &w, const QString &file);
-Shown pageOf(MainWindowModel &w, const StyledEntry &entry);
-void display(MainWindowModel &w, Shown shown);
-bool showNew(MainWindowModel &w, const StyledEntry &entry);
-void showTarget(MainWindowModel &w, const guide::StyledTarget &target, int line);
-void moveTo(MainWindowModel &w, int position);
-void updateNav(StyledPages &s);
-void applyMatch(MainWindowModel &w, const std::optional<StyledMatch> &match);
-
-void writeSetting(MainWindowModel &w)
+// Every button shows; each is enabled when it has somewhere to go.
+void updateNav(StyledPages &s)
 {
-    const QString path = w.vars.AppPath + kStyledSettingFile;
-    // The folder may be a per-user one that does not exist yet.
-    w.platform.store.makeFolders(w.vars.AppPath);
-    reportSave(w, path, w.platform.store.replace(path, w.styled.on() ? QByteArray("1") : QByteArray("0")));
-}
-
-// Switched on: the node the plain page shows, in the guide it opened; or,
-// in the text view, the main node of the file it holds when that is a guide.
-void showFromPlain(MainWindowModel &w)
-{
-    if (plainShowsGuideNode(w)) {
-        const QString name = plainNodeName(w.List1.current());
-        if (!name.isEmpty() && !name.contains(QLatin1Char('/')))
-            showNew(w, StyledEntry{w.state.guidefile, name, 0});
-        return;
+    const StyledPage &page = *s.view.page();
+    for (int i = 0; i < kStyledNavButtons; ++i) {
+        const StyledNavButton b = StyledNavButton(i);
+        bool enabled = navTarget(page, b).has_value();
+        if (b == StyledNavButton::Retrace)
+            enabled = s.history().hasBefore();
+        else if (b == StyledNavButton::Forward)
+            enabled = s.history().hasAfter();
+        s.nav[size_t(i)].setEnabled(enabled);
+        s.nav[size_t(i)].setVisible(true);
     }
-    if (w.tb.visible() && w.styled.source().isGuide(w.vars.thefilename))
-        showNew(w, StyledEntry{w.vars.thefilename, QString(), 0});
-}
-
-// Switched off on a node of the guide the plain page opened: the plain page
-// goes to that node, as a link of its own would, unless it shows it already.
-void showOnPlain(MainWindowModel &w, const StyledPage &page)
-{
-    if (page.kind != StyledKind::Node || page.file != w.state.guidefile || !plainShowsGuideNode(w))
-        return;
-    if (sameName(plainNodeName(w.List1.current()), page.node))
-        return;
-    const QString reference = QStringLiteral("@NODE ") + page.node;
-    const QString quoted = guide::quotedForm(reference);
-    QString found;
-    if (w.tb.find(reference, 0, TextBox::FindNoHighlight) != -1)
-        found = reference;
-    else if (w.tb.find(quoted, 0, TextBox::FindNoHighlight) != -1)
-        found = quoted;
-    if (found.isEmpty())
-        return;
-    w.List1.append(found);
-    w.List1.setPosition(w.List1.count() - 1);
-    w.ReadSelLink();
-}
-
-Shown wholeFile(MainWindowModel &w, const QString &file)
-{
-    // A picture is told by its content, as the picture loader tells it.
-    if (std::shared_ptr<const Picture> picture = w.platform.pictures.load(file)) {
-        auto page = std::make_shared<StyledPage>();
-        page->kind = StyledKind::Picture;
-        page->file = file;
-        return {std::move(page), std::move(picture)};
-    }
-    return {w.styled.source().textPage(file), nullptr};
-}
-
-Shown pageOf(MainWindowModel &w, const StyledEntry &entry)
-{
-    if (entry.node.isEmpty() && !w.styled.source().isGuide(entry.file))
-        return wholeFile(w, entry.file);
-    return {w.styled.source().nodePage(entry.file, entry.node, entry.line), nullptr};
 }
 
 void display(MainWindowModel &w, Shown shown)
@@ -198,12 +142,15 @@ bool showNew(MainWindowModel &w, const StyledEntry &entry)
     return true;
 }
 
+// Where a link or a navigation button goes; what cannot be shown says why.
 void showTarget(MainWindowModel &w, const guide::StyledTarget &target, int line)
 {
     if (target.wholeFile) {
         Shown shown = wholeFile(w, target.file);
         if (!shown.page) {
-            w.platform.messages.show(QStringLiteral("File does not exist: ") + target.file);
+            // Said as a document too large for the text box is.
+            const QString why = shown.tooLarge ? kTooLargeToOpen : QStringLiteral("File does not exist: ");
+            w.platform.messages.show(why + target.file);
             return;
         }
         w.styled.history().add(StyledEntry{target.file, QString(), 0});
@@ -214,6 +161,7 @@ void showTarget(MainWindowModel &w, const guide::StyledTarget &target, int line)
         w.platform.messages.show(QStringLiteral("Link does not exist!"));
 }
 
+// Retrace and Forward: shows history entry `position` and makes it current.
 void moveTo(MainWindowModel &w, int position)
 {
     if (position < 0 || position >= w.styled.history().count())
@@ -225,30 +173,76 @@ void moveTo(MainWindowModel &w, int position)
     display(w, std::move(shown));
 }
 
-void updateNav(StyledPages &s)
-{
-    const StyledPage &page = *s.view.page();
-    for (int i = 0; i < kStyledNavButtons; ++i) {
-        const StyledNavButton b = StyledNavButton(i);
-        bool enabled = navTarget(page, b).has_value();
-        if (b == StyledNavButton::Retrace)
-            enabled = s.history().hasBefore();
-        else if (b == StyledNavButton::Forward)
-            enabled = s.history().hasAfter();
-        s.nav[size_t(i)].setEnabled(enabled);
-        s.nav[size_t(i)].setVisible(true);
-    }
-}
-
 // A match in the node on view only selects; in another node it shows that
 // node from its top (a history entry) with the match selected.
 void applyMatch(MainWindowModel &w, const std::optional<StyledMatch> &match)
 {
     if (!match)
         return;
-    if (match->node != w.styled.view.page()->node && !showNew(w, StyledEntry{w.styled.view.page()->file, match->node, 0}))
+    const std::shared_ptr<const StyledPage> page = w.styled.view.page();
+    if (match->node != page->node && !showNew(w, StyledEntry{page->file, match->node, 0}))
         return;
     w.styled.view.setSelection(match->start, match->length);
+}
+
+// --- Switching between the plain page and the styled one ---
+
+// The node a plain history reference names: after "@NODE ", the text
+// inside a leading pair of double quotes, else the text up to a blank.
+QString plainNodeName(const QString &reference)
+{
+    const QString prefix = QStringLiteral("@NODE ");
+    if (!reference.startsWith(prefix))
+        return QString();
+    const QString target = reference.mid(prefix.size());
+    if (target.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = target.indexOf(QLatin1Char('"'), 1);
+        return close > 0 ? target.mid(1, close - 1) : target.mid(1);
+    }
+    const qsizetype blank = target.indexOf(QLatin1Char(' '));
+    return blank < 0 ? target : target.left(blank);
+}
+
+// Whether the plain side shows a node of the guide it opened.
+bool plainShowsGuideNode(const MainWindowModel &w)
+{
+    return w.Label1.visible() && !w.state.guidefile.isEmpty();
+}
+
+// Switched on: the node the plain page shows, in the guide it opened; or,
+// in the text view, the main node of the file it holds when that is a guide.
+void showFromPlain(MainWindowModel &w)
+{
+    if (plainShowsGuideNode(w)) {
+        const QString name = plainNodeName(w.List1.current());
+        if (!name.isEmpty() && !name.contains(QLatin1Char('/')))
+            showNew(w, StyledEntry{w.state.guidefile, name, 0});
+        return;
+    }
+    if (w.tb.visible() && w.styled.source().isGuide(w.vars.thefilename))
+        showNew(w, StyledEntry{w.vars.thefilename, QString(), 0});
+}
+
+// Switched off on a node of the guide the plain page opened: the plain page
+// goes to that node, as a link of its own would, unless it shows it already.
+void showOnPlain(MainWindowModel &w, const StyledPage &page)
+{
+    if (page.kind != StyledKind::Node || page.file != w.state.guidefile || !plainShowsGuideNode(w))
+        return;
+    if (guide::equalsIgnoringCase(plainNodeName(w.List1.current()), page.node))
+        return;
+    const QString reference = QStringLiteral("@NODE ") + page.node;
+    const QString quoted = guide::quotedForm(reference);
+    QString found;
+    if (w.tb.find(reference, 0, TextBox::FindNoHighlight) != -1)
+        found = reference;
+    else if (w.tb.find(quoted, 0, TextBox::FindNoHighlight) != -1)
+        found = quoted;
+    if (found.isEmpty())
+        return;
+    w.List1.append(found);
+    w.List1.setPosition(w.List1.count() - 1);
+    w.ReadSelLink();
 }
 
 } // namespace
@@ -295,10 +289,10 @@ void leaveStyledPage(MainWindowModel &w)
     w.window.releaseCaption();
 }
 
-bool followStyledLink(MainWindowModel &w, int link)
+void followStyledLink(MainWindowModel &w, int link)
 {
     if (!w.styled.onView() || link < 0 || size_t(link) >= w.styled.view.page()->links.size())
-        return false;
+        return;
     const guide::StyledLink &l = w.styled.view.page()->links[size_t(link)];
     switch (l.kind) {
     case StyledLinkKind::Link:
@@ -318,7 +312,6 @@ bool followStyledLink(MainWindowModel &w, int link)
     default: // close, quit and unknown links do nothing
         break;
     }
-    return true;
 }
 
 void navigateStyledPage(MainWindowModel &w, StyledNavButton button)
@@ -342,17 +335,21 @@ void navigateStyledPage(MainWindowModel &w, StyledNavButton button)
 
 void styledEditCommand(MainWindowModel &w, EditItem item)
 {
-    const QString text = w.styled.view.page() ? w.styled.view.page()->shownText() : QString();
+    if (!w.styled.onView())
+        return;
+    StyledPageModel &view = w.styled.view;
+    // Held here: a match in another node shows that node in its place.
+    const std::shared_ptr<const StyledPage> page = view.page();
     switch (item) {
     case EditItem::CopyAsText:
-        w.platform.clipboard.setText(text.mid(w.styled.view.selectionStart(), w.styled.view.selectionLength()));
+        w.platform.clipboard.setText(page->shownText().mid(view.selectionStart(), view.selectionLength()));
         break;
     case EditItem::SelectAll:
-        w.styled.view.setSelection(0, int(text.size()));
+        view.setSelection(0, view.textLength());
         break;
     case EditItem::FindNext:
-        if (w.styled.view.page()->kind == StyledKind::Node)
-            applyMatch(w, w.styled.finder().findNext(w.styled.source(), w.styled.view.page()->file, w.styled.view.page()->node));
+        if (page->kind == StyledKind::Node)
+            applyMatch(w, w.styled.finder().findNext(w.styled.source(), page->file, page->node));
         break;
     default:
         break;
@@ -361,9 +358,11 @@ void styledEditCommand(MainWindowModel &w, EditItem item)
 
 void styledFindFromTop(MainWindowModel &w)
 {
+    if (!w.styled.onView() || w.styled.view.page()->kind != StyledKind::Node)
+        return;
+    const std::shared_ptr<const StyledPage> page = w.styled.view.page();
     const QString text = w.findDialog.searchbox.text();
-    if (w.styled.onView() && w.styled.view.page()->kind == StyledKind::Node)
-        applyMatch(w, w.styled.finder().findFromTop(w.styled.source(), w.styled.view.page()->file, w.styled.view.page()->node, text));
+    applyMatch(w, w.styled.finder().findFromTop(w.styled.source(), page->file, page->node, text));
 }
 
 } // namespace glimmet

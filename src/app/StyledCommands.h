@@ -38,9 +38,9 @@ void styledDocumentOpened(MainWindowModel &w, const QString &path);
 // The plain side entered a text or picture view by a user's command: the
 // styled page (if any) goes and the window's own caption and menus show.
 void leaveStyledPage(MainWindowModel &w);
-// A click on link `link` of the page on view; false, and nothing done, when
-// no styled page is on view or it has no such link.
-bool followStyledLink(MainWindowModel &w, int link);
+// A click on link `link` of the page on view; nothing is done when no
+// styled page is on view or it has no such link.
+void followStyledLink(MainWindowModel &w, int link);
 // A click on a navigation button; a disabled one does nothing.
 void navigateStyledPage(MainWindowModel &w, StyledNavButton button);
 // An Edit menu command on the page on view: Copy as text, Select all, Find

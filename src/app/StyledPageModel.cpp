@@ -8,6 +8,7 @@ void StyledPageModel::show(std::shared_ptr<const guide::StyledPage> page, std::s
 {
     page_ = std::move(page);
     picture_ = std::move(picture);
+    textLength_ = page_ ? int(page_->shownText().size()) : 0;
     selStart_ = 0;
     selLength_ = 0;
     ++generation_;
@@ -16,9 +17,8 @@ void StyledPageModel::show(std::shared_ptr<const guide::StyledPage> page, std::s
 
 void StyledPageModel::setSelection(int start, int length)
 {
-    const int size = page_ ? int(page_->shownText().size()) : 0;
-    start = std::clamp(start, 0, size);
-    length = std::clamp(length, 0, size - start);
+    start = std::clamp(start, 0, textLength_);
+    length = std::clamp(length, 0, textLength_ - start);
     if (start == selStart_ && length == selLength_)
         return;
     selStart_ = start;

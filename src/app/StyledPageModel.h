@@ -24,6 +24,8 @@ public:
     const std::shared_ptr<const guide::StyledPage> &page() const { return page_; }
     // The decoded picture of a picture page, else null.
     const std::shared_ptr<const Picture> &picture() const { return picture_; }
+    // The length of the page's shown text (0 before the first page).
+    int textLength() const { return textLength_; }
     int selectionStart() const { return selStart_; }
     int selectionLength() const { return selLength_; }
     // Counts the pages shown, so that a binding can tell a new showing.
@@ -37,6 +39,7 @@ public:
 private:
     std::shared_ptr<const guide::StyledPage> page_;
     std::shared_ptr<const Picture> picture_;
+    int textLength_ = 0; // taken once a page: the user's selection moves often
     int selStart_ = 0;
     int selLength_ = 0;
     unsigned generation_ = 0;

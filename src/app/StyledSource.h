@@ -9,6 +9,7 @@
 #pragma once
 
 #include "guide/StyledPage.h"
+#include "platform/TextFile.h"
 
 #include <QString>
 
@@ -18,6 +19,10 @@
 namespace glimmet {
 
 class FileStore;
+
+// A file shown whole as text is read up to this size (64 MiB); a larger one
+// cannot be shown that way (the text view still opens it).
+inline constexpr qint64 kWholeTextBytes = qint64(64) << 20;
 
 // A match of a guide search: the node it is in and its place in that node's
 // shown text (StyledPage::shownText), in UTF-16 units.
@@ -38,8 +43,11 @@ public:
     // or has no such node.
     virtual std::shared_ptr<const guide::StyledPage> nodePage(const QString &file, const QString &node,
                                                               int line) = 0;
-    // `file` whole as plain text, no markup read; null when it cannot be read.
-    virtual std::shared_ptr<const guide::StyledPage> textPage(const QString &file) = 0;
+    // `file` whole as plain text, no markup read; null when it cannot be
+    // read, and then `failure` (when given) says why: TooLarge for a file
+    // of more than kWholeTextBytes.
+    virtual std::shared_ptr<const guide::StyledPage> textPage(const QString &file,
+                                                              TextFile::ReadFailure *failure) = 0;
     // Searches guide `file` for `needle` (letter case ignored) from place
     // `start` of node `node`, through the nodes in file order, once round.
     // Nothing when nothing is found or `file` is not a guide.

@@ -67,11 +67,14 @@ std::shared_ptr<const StyledPage> FakeGuides::nodePage(const QString &file, cons
     return page;
 }
 
-std::shared_ptr<const StyledPage> FakeGuides::textPage(const QString &file)
+std::shared_ptr<const StyledPage> FakeGuides::textPage(const QString &file, TextFile::ReadFailure *failure)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (failure)
+            *failure = TextFile::ReadFailure::Unreadable;
         return nullptr;
+    }
     auto page = std::make_shared<StyledPage>();
     page->kind = StyledKind::Text;
     page->file = file;

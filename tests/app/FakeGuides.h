@@ -32,7 +32,7 @@ public:
 
     bool isGuide(const QString &path) override { return guides_.count(path) > 0; }
     std::shared_ptr<const guide::StyledPage> nodePage(const QString &file, const QString &node, int line) override;
-    std::shared_ptr<const guide::StyledPage> textPage(const QString &file) override;
+    std::shared_ptr<const guide::StyledPage> textPage(const QString &file, TextFile::ReadFailure *failure) override;
     std::optional<StyledMatch> find(const QString &file, const QString &node, int start,
                                     const QString &needle) override;
 

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "FakeGuides.h"
 
+#include "app/DocumentViews.h"
 #include "app/FileCommands.h"
 #include "app/StyledCommands.h"
 #include "page/History.h"
@@ -505,6 +506,42 @@ TEST_F(StyledPagesTest, CopyAsTextCopiesTheSelectedShownText)
     // A selection past the end is kept within the text.
     w.styled.view.setSelection(15, 100);
     EXPECT_EQ(w.styled.view.selectionLength(), 7);
+}
+
+// The guides' own source (the guide library over the viewer's files), not
+// the fake one.
+using StyledLibraryTest = test::ViewerTest;
+
+// Fault guarded: a link to a file too large to show whole said "File does
+// not exist: " with its path, as if the file were not there; documents that
+// large say they are too large to open.
+TEST_F(StyledLibraryTest, AFileTooLargeToShowWholeSaysSo)
+{
+    const QString big = docs.write(QStringLiteral("big.txt"), "small at first\n");
+    const QString guide = docs.write(QStringLiteral("a.guide"), "@database a\n"
+                                                                 "@node Main \"Main\"\n"
+                                                                 "@{\"big\" link \"big.txt/main\"}\n"
+                                                                 "@endnode\n");
+    appDir.write(kStyledSettingFile, "1");
+    v.start(guide);
+    ASSERT_TRUE(w.styled.onView());
+    ASSERT_EQ(w.styled.view.page()->links.size(), 1u);
+    // It grows past the limit after the page was read (a sparse file: no
+    // bytes are written).
+    QFile file(big);
+    ASSERT_TRUE(file.resize(kWholeTextBytes + 1));
+
+    w.styledLinkClick(0);
+    EXPECT_EQ(v.host.messages, QStringList{kTooLargeToOpen + big});
+    EXPECT_EQ(w.styled.view.page()->node, QStringLiteral("Main"));
+    EXPECT_EQ(w.styled.history().count(), 1);
+
+    // Back within the limit it shows whole again.
+    ASSERT_TRUE(file.resize(kWholeTextBytes));
+    v.host.messages.clear();
+    w.styledLinkClick(0);
+    EXPECT_TRUE(v.host.messages.isEmpty());
+    EXPECT_EQ(w.styled.view.page()->kind, StyledKind::Text);
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 //   text is not recorded). A question box is recorded the same way and
 //   takes the next queued answer; with none queued it is answered No.
 // - File dialogs take the next queued answer; with none queued they are
-//   cancelled. Where each one started is recorded. The printer dialog answers with the default printer, which
-//   records each printed text.
+//   cancelled. Where each one started is recorded. The printer dialog
+//   answers with the default printer, which records each printed text.
 // - Files are the real file system's (LocalFileStore, for documents, guides
 //   and placement files); pictures decode as the desktop's do
 //   (PictureFile.h: Amiga IFF included, the same size bound), which needs

@@ -21,7 +21,8 @@
 //     `start` is accepted once.
 //  5. An action whose window is not open (`type`, `findbutton`, `findcancel`,
 //     `key search`), `edit` while the text box is hidden, or `slink K` with
-//     no styled page on view or no link K on it, gives an error line; `close find|about|help` with that window not open does nothing.
+//     no styled page on view or no link K on it, gives an error line;
+//     `close find|about|help` with that window not open does nothing.
 //  6. The action runs on the window.
 // An error line is {"error": "line N: <what is wrong>: <the line>"}.
 //

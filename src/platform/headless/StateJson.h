@@ -3,7 +3,7 @@
 //
 //   title, ended, messages, window, fields, history, tb, label1, label2, sb,
 //   frame1, image1, frame2, buttons (all 160), slots (all 160), menus
-//   (file 10 items, edit {visible, items: 5}, options 17, help 3), windows,
+//   (file 10 items, edit {visible, items: 5}, options 17, help 4), windows,
 //   clipboard, printed, styled (StyledJson.h; null when no styled page is
 //   on view)
 //

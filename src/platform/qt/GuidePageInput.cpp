@@ -11,8 +11,8 @@
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
 
 namespace glimmet::qt {
 

@@ -5,8 +5,9 @@
 //   QMessageBox with Yes, No and Cancel (Yes the default, Esc cancels).
 // - Common dialog: QFileDialog to open and to save (the viewer's filters in
 //   their order; each starts where the viewer asks; an empty answer means
-//   cancelled; the save dialog asks before it replaces an existing file), and QPrintDialog, whose printer
-//   then prints the whole text given (TextPrinter).
+//   cancelled; the save dialog asks before it replaces an existing file),
+//   and QPrintDialog, whose printer then prints the whole text given
+//   (TextPrinter).
 // - Files: the local file system (LocalFileStore).
 //   Pictures: QImageReader (QtPicture.h).
 // - Clipboard: the system clipboard, plain text.
@@ -14,13 +15,13 @@
 //   is writable and not in an installed prefix (/usr, /opt and below), else
 //   $XDG_CONFIG_HOME/glimmet (~/.config/glimmet when the variable is not
 //   set), which the viewer creates when it first saves there
-//   (ProgramFolder.h). The frame: the main window's outer size in the viewer's terms is
-//   its inner area plus the menu bar; the height of the menu bar is measured
-//   once, from a menu bar in the desktop's style and font, before any window
-//   is shown. The window manager's border and title bar are not counted:
-//   they are not known before the window is first shown, and without a
-//   window manager there are none. Ending closes every window at once and
-//   leaves the event loop.
+//   (ProgramFolder.h). The frame: the main window's outer size in the
+//   viewer's terms is its inner area plus the menu bar; the height of the
+//   menu bar is measured once, from a menu bar in the desktop's style and
+//   font, before any window is shown. The window manager's border and title
+//   bar are not counted: they are not known before the window is first
+//   shown, and without a window manager there are none. Ending closes every
+//   window at once and leaves the event loop.
 // - The user guide: the installed one beside the program's prefix, else the
 //   source tree's (ProgramFolder::userGuide).
 // - Windows: the Find dialog, the About window and the Help window

@@ -3,6 +3,7 @@
 #include "platform/qt/FontMapping.h"
 #include "platform/qt/StyledPageAccessible.h"
 #include "platform/qt/StyledPageLayout.h"
+#include "platform/qt/WordBounds.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
-#include <QTextBoundaryFinder>
 #include <QTimerEvent>
 #include <QToolTip>
 
@@ -435,19 +435,9 @@ void StyledPageView::selectAll()
 void StyledPageView::selectWordAt(int pos)
 {
     const int p = layout_->paragraphAt(pos);
-    const QString &text = layout_->paragraphText(p);
-    const int local = std::clamp(pos - layout_->paragraphStart(p), 0, int(text.size()));
-    QTextBoundaryFinder f(QTextBoundaryFinder::Word, text);
-    f.setPosition(local);
-    qsizetype from = (f.boundaryReasons() & QTextBoundaryFinder::StartOfItem) ? local : f.toPreviousBoundary();
-    f.setPosition(local);
-    qsizetype to = f.toNextBoundary();
-    if (from < 0)
-        from = 0;
-    if (to < 0)
-        to = text.size();
     const int start = layout_->paragraphStart(p);
-    select(start + int(from), start + int(to), true);
+    const WordBounds word = wordAround(layout_->paragraphText(p), pos - start);
+    select(start + int(word.start), start + int(word.end), true);
 }
 
 // --- Links ---

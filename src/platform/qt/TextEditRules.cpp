@@ -1,6 +1,6 @@
 #include "platform/qt/TextEditRules.h"
 
-#include <QTextBoundaryFinder>
+#include "platform/qt/WordBounds.h"
 
 #include <cmath>
 
@@ -152,19 +152,9 @@ void TextEditRules::selectWordAt(qsizetype pos)
 {
     const TextBlockIndex &index = layout_.index();
     const int b = index.blockAt(pos);
-    const QString text = layout_.shownBlock(b);
-    const int local = int(pos - index.blockStart(b));
-    QTextBoundaryFinder f(QTextBoundaryFinder::Word, text);
-    f.setPosition(local);
-    qsizetype from = (f.boundaryReasons() & QTextBoundaryFinder::StartOfItem) ? local : f.toPreviousBoundary();
-    f.setPosition(local);
-    qsizetype to = f.toNextBoundary();
-    if (from < 0)
-        from = 0;
-    if (to < 0)
-        to = text.size();
-    anchor_ = index.blockStart(b) + from;
-    moveCaret(index.blockStart(b) + to, true);
+    const WordBounds word = wordAround(layout_.shownBlock(b), pos - index.blockStart(b));
+    anchor_ = index.blockStart(b) + word.start;
+    moveCaret(index.blockStart(b) + word.end, true);
 }
 
 // --- Edits ---
