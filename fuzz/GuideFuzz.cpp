@@ -19,6 +19,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <cstdint>
 #include <cstdio>
@@ -36,27 +37,35 @@ void check(bool ok, const char *what)
     }
 }
 
-// Files held in memory, read with the same line rules as real ones.
+// Files held in memory as the lines a real file's stream delivers (decoded
+// and split with the same rules). Every open reads from the first line; the
+// lines are shared, not copied, so an open costs no decoding.
 class MemoryFiles : public FileSystem {
 public:
-    QHash<QString, QByteArray> files;
+    void add(const QString &path, const QStringList &lines) { files_.insert(path, lines); }
 
-    bool fileExists(const QString &path) override { return files.contains(path); }
+    bool fileExists(const QString &path) override { return files_.contains(path); }
     std::unique_ptr<TextStream> openTextFile(const QString &path) override
     {
-        const auto it = files.constFind(path);
-        if (it == files.constEnd())
+        const auto it = files_.constFind(path);
+        if (it == files_.constEnd())
             return nullptr;
-        return std::make_unique<guide::LineListStream>(TextFile::splitLines(TextFile::decode(*it).text));
+        return std::make_unique<guide::LineListStream>(*it);
     }
+
+private:
+    QHash<QString, QStringList> files_;
 };
 
+// The pass as the format states it: positions 1 to E (fixed at the start)
+// visited in order, the line rebuilt at each match. Each position's piece is
+// a view, so only a match copies the line.
 QString literalPass(QString line, const guide::PreparationPass &pass)
 {
     const qsizetype last = line.size() + 1;
     const qsizetype n = pass.command.size();
     for (qsizetype i = 1; i <= last; ++i) {
-        const QString piece = line.mid(i - 1, n);
+        const QStringView piece = QStringView(line).mid(i - 1, n);
         const bool match = pass.ignoreCase ? guide::equalsIgnoringCase(piece, pass.command) : piece == pass.command;
         if (match)
             line = line.left(i - 1) + pass.replacement.toString() + line.mid(i - 1 + n);
@@ -64,11 +73,32 @@ QString literalPass(QString line, const guide::PreparationPass &pass)
     return line;
 }
 
+// Whether `line` is met for the first time in this process. Each pass is a
+// function of its line alone, so a line met again (one input's mutations
+// share nearly all their lines with it) would only repeat a comparison that
+// has passed. The set is emptied when it holds about 32 MB of text.
+bool firstMeeting(const QString &line)
+{
+    static QSet<QString> met;
+    static qsizetype held = 0;
+    if (met.contains(line))
+        return false;
+    if (held > (qsizetype(16) << 20)) {
+        met.clear();
+        held = 0;
+    }
+    met.insert(line);
+    held += line.size() + 16;
+    return true;
+}
+
 void checkPasses(const QStringList &lines)
 {
     for (const QString &line : lines) {
         if (line.size() > 512)
             continue; // the literal form is quadratic
+        if (!firstMeeting(line))
+            continue;
         for (int p = 0; p < guide::kPreparationPasses; ++p) {
             const guide::PreparationPass &pass = guide::preparationPass(p);
             check(guide::runPreparationPass(line, pass) == literalPass(line, pass), "preparation pass");
@@ -96,12 +126,12 @@ void checkRendering(const QStringList &lines)
     }
 }
 
-void workTheViewer(const QByteArray &bytes, const QString &text)
+void workTheViewer(const QString &text, const QStringList &lines)
 {
     HeadlessPlatform host(QStringLiteral("/nonexistent-fuzz-folder"));
     MemoryFiles files;
-    files.files.insert(QStringLiteral("/fuzz/a.guide"), bytes);
-    files.files.insert(QStringLiteral("/fuzz/other.guide"), bytes);
+    files.add(QStringLiteral("/fuzz/a.guide"), lines);
+    files.add(QStringLiteral("/fuzz/other.guide"), lines);
     Platform base = host.platform();
     Platform platform{base.messages, base.dialog, files, base.pictures, base.clipboard, base.program, base.windows, base.store};
     MainWindow w(platform);
@@ -133,6 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList lines = TextFile::splitLines(text);
     checkPasses(lines);
     checkRendering(lines);
-    workTheViewer(bytes, text);
+    workTheViewer(text, lines);
     return 0;
 }

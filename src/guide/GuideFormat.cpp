@@ -50,8 +50,9 @@ qsizetype nextMatch(QStringView line, qsizetype from, const PreparationPass &pas
         }
         return -1;
     }
+    const char16_t *text = line.utf16();
     for (qsizetype i = from; i < line.size(); ++i) {
-        if (foldUpper(line[i].unicode()) == first && matchesAt(line, i, pass))
+        if (foldUpper(text[i]) == first && matchesAt(line, i, pass))
             return i;
     }
     return -1;
