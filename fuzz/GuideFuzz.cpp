@@ -19,8 +19,8 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <QHash>
-#include <QSet>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -73,23 +73,37 @@ QString literalPass(QString line, const guide::PreparationPass &pass)
     return line;
 }
 
-// Whether `line` is met for the first time in this process. Each pass is a
-// function of its line alone, so a line met again (one input's mutations
-// share nearly all their lines with it) would only repeat a comparison that
-// has passed. The set is emptied when it holds about 32 MB of text.
-bool firstMeeting(const QString &line)
+// Whether `line` is met for the first time in this process, as a 128-bit
+// hash of it tells (two lines share one by chance once in about 2^64 pairs).
+// Each pass is a function of its line alone, so a line met again (one
+// input's mutations share nearly all their lines with it) would only repeat
+// a comparison that has passed. The table is static and fixed in size, so no
+// input leaves memory behind, which the fuzzer would take for a leak; once
+// half full it is emptied.
+bool firstMeeting(QStringView line)
 {
-    static QSet<QString> met;
-    static qsizetype held = 0;
-    if (met.contains(line))
-        return false;
-    if (held > (qsizetype(16) << 20)) {
-        met.clear();
-        held = 0;
+    struct Key {
+        size_t a = 0; // 0: a free slot
+        size_t b = 0;
+    };
+    constexpr size_t kSlots = size_t(1) << 18;
+    static std::array<Key, kSlots> table;
+    static size_t used = 0;
+    const Key key{qHash(line, size_t(0x9e3779b97f4a7c15u)) | 1, qHash(line, size_t(line.size()) * 31 + 7)};
+    if (used >= kSlots / 2) {
+        table.fill(Key());
+        used = 0;
     }
-    met.insert(line);
-    held += line.size() + 16;
-    return true;
+    for (size_t slot = key.a % kSlots;; slot = (slot + 1) % kSlots) {
+        Key &k = table[slot];
+        if (k.a == 0) {
+            k = key;
+            ++used;
+            return true;
+        }
+        if (k.a == key.a && k.b == key.b)
+            return false;
+    }
 }
 
 void checkPasses(const QStringList &lines)
@@ -126,7 +140,16 @@ void checkRendering(const QStringList &lines)
     }
 }
 
-void workTheViewer(const QString &text, const QStringList &lines)
+// The link button one input clicks, which its bytes pick among all: inputs
+// together click every button while each costs one click however many
+// links it has. -1 when the page has none.
+int buttonToClick(const QByteArray &bytes, int linkcount)
+{
+    const int buttons = std::min<int>(linkcount, kLinkButtons);
+    return buttons > 0 ? int(qHash(bytes) % size_t(buttons)) : -1;
+}
+
+void workTheViewer(const QByteArray &bytes, const QString &text, const QStringList &lines)
 {
     HeadlessPlatform host(QStringLiteral("/nonexistent-fuzz-folder"));
     MemoryFiles files;
@@ -141,8 +164,8 @@ void workTheViewer(const QString &text, const QStringList &lines)
     w.tb.setText(text);
     openGuide(w);
     w.window.setScaleSize(9000, 6000);
-    const int links = std::min<int>(w.state.linkcount, 8);
-    for (int k = 0; k < links && !w.state.guidefile.isEmpty(); ++k) {
+    const int k = buttonToClick(bytes, w.state.linkcount);
+    if (k >= 0 && !w.state.guidefile.isEmpty()) {
         w.linkButtonClick(k);
         w.sb.setValue(w.sb.max());
         w.backClick();
@@ -163,6 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList lines = TextFile::splitLines(text);
     checkPasses(lines);
     checkRendering(lines);
-    workTheViewer(text, lines);
+    workTheViewer(bytes, text, lines);
     return 0;
 }

@@ -37,25 +37,31 @@ bool matchesAt(QStringView line, qsizetype at, const PreparationPass &pass)
     return true;
 }
 
-// The index of the first match at or after index `from`, or -1. "@" and
-// the tab are the upper-case form of no other code unit, so a command that
-// begins with one of them is looked for by that character alone.
+// The index of the first match at or after index `from`, or -1. Every
+// command begins with an ASCII character, and a match can only begin at a
+// code unit with that upper case (at most three kinds, codeUnitsWithUpper):
+// each kind is looked for with a fast scan, and the nearest is tried.
 qsizetype nextMatch(QStringView line, qsizetype from, const PreparationPass &pass)
 {
     const char16_t first = pass.command[0].unicode();
-    if (first == '@' || first == '\t') {
-        for (qsizetype i = from; (i = line.indexOf(QChar(first), i)) >= 0; ++i) {
-            if (matchesAt(line, i, pass))
-                return i;
+    char16_t units[3] = {first, 0, 0};
+    const int kinds = pass.ignoreCase ? codeUnitsWithUpper(first, units) : 1;
+    qsizetype next[3];
+    for (int k = 0; k < kinds; ++k)
+        next[k] = line.indexOf(QChar(units[k]), from);
+    for (;;) {
+        int nearest = -1;
+        for (int k = 0; k < kinds; ++k) {
+            if (next[k] >= 0 && (nearest < 0 || next[k] < next[nearest]))
+                nearest = k;
         }
-        return -1;
-    }
-    const char16_t *text = line.utf16();
-    for (qsizetype i = from; i < line.size(); ++i) {
-        if (foldUpper(text[i]) == first && matchesAt(line, i, pass))
+        if (nearest < 0)
+            return -1;
+        const qsizetype i = next[nearest];
+        if (matchesAt(line, i, pass))
             return i;
+        next[nearest] = line.indexOf(QChar(units[nearest]), i + 1);
     }
-    return -1;
 }
 
 } // namespace
