@@ -140,13 +140,25 @@ void checkRendering(const QStringList &lines)
     }
 }
 
-// The link button one input clicks, which its bytes pick among all: inputs
-// together click every button while each costs one click however many
-// links it has. -1 when the page has none.
-int buttonToClick(const QByteArray &bytes, int linkcount)
+// What one input does in the viewer once the guide is open, picked by its
+// bytes: the link button it clicks (any of them), and how it then moves
+// through the history. Inputs together take every button and every move,
+// while each input costs one click and one or two moves.
+struct ViewerSteps {
+    enum class Move { Back, BackAndForward, Main };
+    int button = -1; // -1: the page has no link
+    Move move = Move::Back;
+};
+
+ViewerSteps pickSteps(const QByteArray &bytes, int linkcount)
 {
+    const size_t pick = qHash(bytes);
     const int buttons = std::min<int>(linkcount, kLinkButtons);
-    return buttons > 0 ? int(qHash(bytes) % size_t(buttons)) : -1;
+    ViewerSteps steps;
+    if (buttons > 0)
+        steps.button = int(pick % size_t(buttons));
+    steps.move = ViewerSteps::Move(pick / size_t(kLinkButtons) % 3);
+    return steps;
 }
 
 void workTheViewer(const QByteArray &bytes, const QString &text, const QStringList &lines)
@@ -164,16 +176,25 @@ void workTheViewer(const QByteArray &bytes, const QString &text, const QStringLi
     w.tb.setText(text);
     openGuide(w);
     w.window.setScaleSize(9000, 6000);
-    const int k = buttonToClick(bytes, w.state.linkcount);
-    if (k >= 0 && !w.state.guidefile.isEmpty()) {
-        w.linkButtonClick(k);
+    const ViewerSteps steps = pickSteps(bytes, w.state.linkcount);
+    if (steps.button >= 0 && !w.state.guidefile.isEmpty()) {
+        w.linkButtonClick(steps.button);
         w.sb.setValue(w.sb.max());
-        w.backClick();
     }
-    w.forwardClick();
+    switch (steps.move) {
+    case ViewerSteps::Move::Back:
+        w.backClick();
+        break;
+    case ViewerSteps::Move::BackAndForward:
+        w.backClick();
+        w.forwardClick();
+        break;
+    case ViewerSteps::Move::Main:
+        w.mainClick();
+        break;
+    }
     w.sb.setValue(w.sb.max() / 2);
     w.window.setScaleSize(200, 100);
-    w.mainClick();
     check(w.state.linecount >= 0 && w.state.linkcount >= 0, "counters stay non-negative");
 }
 

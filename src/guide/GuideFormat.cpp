@@ -18,9 +18,10 @@ const std::array<PreparationPass, kPreparationPasses> kPasses = {{
     {u"\t", u"       ", false},
 }};
 
-// Whether the pass's command stands at index `at` of `line`. The commands
-// are upper-case already; the first character is tested first, since most
-// positions fail there.
+// Whether the pass's command stands at index `at` of `line`, whose first
+// character has been found there. The commands are upper-case already. The
+// last character is tested first: the "@{" commands share their first two,
+// and most "@{" of a guide begin another command.
 bool matchesAt(QStringView line, qsizetype at, const PreparationPass &pass)
 {
     const qsizetype n = pass.command.size();
@@ -30,7 +31,9 @@ bool matchesAt(QStringView line, qsizetype at, const PreparationPass &pass)
     const char16_t *command = pass.command.utf16();
     if (!pass.ignoreCase)
         return std::equal(command, command + n, text);
-    for (qsizetype j = 0; j < n; ++j) {
+    if (foldUpper(text[n - 1]) != command[n - 1])
+        return false;
+    for (qsizetype j = 1; j < n - 1; ++j) {
         if (foldUpper(text[j]) != command[j])
             return false;
     }
