@@ -4,12 +4,16 @@
 // served from memory as "/fuzz/a.guide" (and as "/fuzz/other.guide", for
 // cross-file links). Then:
 // - every line is run through each preparation pass and compared with the
-//   passes as the format states them (changing the line in place);
+//   passes as the format states them (changing the line in place); a line
+//   already compared in this process is not compared again;
 // - the whole file is rendered as one node, and the page is checked to be
 //   one rendering's outcome;
-// - the guide is opened in a main window as startup opens it, and its
-//   links, Back, Forward, Main, the scroll bar and a resize are worked.
-// Any crash, sanitizer report or broken check is a finding.
+// - the guide is opened in a main window as startup opens it; one link
+//   button is clicked and the page scrolled to its end, then Back, Back and
+//   Forward, or Main (button and move picked by the input's bytes), and the
+//   page is scrolled and the window resized.
+// Any crash, sanitizer report or broken check is a finding. Each input costs
+// a few page renderings however many links it has.
 #include "app/GuideOpening.h"
 #include "app/MainWindow.h"
 #include "guide/GuideFormat.h"
