@@ -4,12 +4,16 @@
 // as "/fuzz/other.guide", for cross-file links) and decoded as any guide
 // file is (UTF-16 with its mark, UTF-8, else Windows-1252). Then:
 // - every line is run through each preparation pass and compared with the
-//   passes as the format states them (changing the line in place);
+//   passes as the format states them (changing the line in place); a line
+//   already compared in this process is not compared again;
 // - the whole file is rendered as one node, and the page is checked to be
 //   one rendering's outcome;
-// - the guide is opened in a main window as startup opens it, and its
-//   links, Back, Forward, Main, the scroll bar and a resize are worked.
-// Any crash, sanitizer report or broken check is a finding.
+// - the guide is opened in a main window as startup opens it; one link
+//   button is clicked and the page scrolled to its end, then Back, Back and
+//   Forward, or Main (button and move picked by the input's bytes), and the
+//   page is scrolled and the window resized.
+// Any crash, sanitizer report or broken check is a finding. Each input costs
+// a few page renderings however many links it has.
 #include "app/GuideOpening.h"
 #include "app/MainWindow.h"
 #include "guide/GuideFormat.h"
@@ -19,6 +23,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/MemoryFileStore.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,11 +61,46 @@ QString literalPass(QString line, const guide::PreparationPass &pass)
     return line;
 }
 
+// Whether `line` is met for the first time in this process, as a 128-bit
+// hash of it tells (two lines share one by chance once in about 2^64 pairs).
+// Each pass is a function of its line alone, so a line met again (one
+// input's mutations share nearly all their lines with it) would only repeat
+// a comparison that has passed. The table is static and fixed in size, so no
+// input leaves memory behind, which the fuzzer would take for a leak; once
+// half full it is emptied.
+bool firstMeeting(QStringView line)
+{
+    struct Key {
+        size_t a = 0; // 0: a free slot
+        size_t b = 0;
+    };
+    constexpr size_t kSlots = size_t(1) << 18;
+    static std::array<Key, kSlots> table;
+    static size_t used = 0;
+    const Key key{qHash(line, size_t(0x9e3779b97f4a7c15u)) | 1, qHash(line, size_t(line.size()) * 31 + 7)};
+    if (used >= kSlots / 2) {
+        table.fill(Key());
+        used = 0;
+    }
+    for (size_t slot = key.a % kSlots;; slot = (slot + 1) % kSlots) {
+        Key &k = table[slot];
+        if (k.a == 0) {
+            k = key;
+            ++used;
+            return true;
+        }
+        if (k.a == key.a && k.b == key.b)
+            return false;
+    }
+}
+
 void checkPasses(const QStringList &lines)
 {
     for (const QString &line : lines) {
         if (line.size() > 512)
             continue; // the literal form is quadratic
+        if (!firstMeeting(line))
+            continue;
         for (int p = 0; p < guide::kPreparationPasses; ++p) {
             const guide::PreparationPass &pass = guide::preparationPass(p);
             check(guide::runPreparationPass(line, pass) == literalPass(line, pass), "preparation pass");
@@ -88,6 +128,27 @@ void checkRendering(const QStringList &lines)
     }
 }
 
+// What one input does in the viewer once the guide is open, picked by its
+// bytes: the link button it clicks (any of them), and how it then moves
+// through the history. Inputs together take every button and every move,
+// while each input costs one click and one or two moves.
+struct ViewerSteps {
+    enum class Move { Back, BackAndForward, Main };
+    int button = -1; // -1: the page has no link
+    Move move = Move::Back;
+};
+
+ViewerSteps pickSteps(const QByteArray &bytes, int linkcount)
+{
+    const size_t pick = qHash(bytes);
+    const int buttons = std::min<int>(linkcount, kLinkButtons);
+    ViewerSteps steps;
+    if (buttons > 0)
+        steps.button = int(pick % size_t(buttons));
+    steps.move = ViewerSteps::Move(pick / size_t(kLinkButtons) % 3);
+    return steps;
+}
+
 void workTheViewer(const QByteArray &bytes, const QString &text)
 {
     HeadlessPlatform host(QStringLiteral("/nonexistent-fuzz-folder"));
@@ -104,16 +165,25 @@ void workTheViewer(const QByteArray &bytes, const QString &text)
     w.tb.setText(text);
     openGuide(w);
     w.window.setScaleSize(9000, 6000);
-    const int links = std::min<int>(w.state.linkcount, 8);
-    for (int k = 0; k < links && !w.state.guidefile.isEmpty(); ++k) {
-        w.linkButtonClick(k);
+    const ViewerSteps steps = pickSteps(bytes, w.state.linkcount);
+    if (steps.button >= 0 && !w.state.guidefile.isEmpty()) {
+        w.linkButtonClick(steps.button);
         w.sb.setValue(w.sb.max());
-        w.backClick();
     }
-    w.forwardClick();
+    switch (steps.move) {
+    case ViewerSteps::Move::Back:
+        w.backClick();
+        break;
+    case ViewerSteps::Move::BackAndForward:
+        w.backClick();
+        w.forwardClick();
+        break;
+    case ViewerSteps::Move::Main:
+        w.mainClick();
+        break;
+    }
     w.sb.setValue(w.sb.max() / 2);
     w.window.setScaleSize(200, 100);
-    w.mainClick();
     check(w.state.linecount >= 0 && w.state.linkcount >= 0, "counters stay non-negative");
 }
 

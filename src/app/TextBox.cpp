@@ -49,8 +49,17 @@ qint64 findIgnoringCase(QStringView text, QStringView what, qint64 start)
 
     const char16_t *h = reinterpret_cast<const char16_t *>(text.utf16());
     const char16_t first = needle[0];
+    // An ASCII character other than a letter ("@" of every node reference)
+    // is the upper-case form of itself alone, so a match can only begin
+    // where that code unit stands: the scan jumps from one to the next.
+    const bool firstStandsForItself = first < 0x80 && !(first >= 'A' && first <= 'Z');
     qint64 matched = 0;
     for (qint64 i = start; i < n; ++i) {
+        if (matched == 0 && firstStandsForItself) {
+            i = text.indexOf(QChar(first), i);
+            if (i < 0)
+                return -1;
+        }
         const char16_t c = foldUpper(h[i]);
         if (matched == 0) {
             if (c != first)

@@ -18,9 +18,10 @@ const std::array<PreparationPass, kPreparationPasses> kPasses = {{
     {u"\t", u"       ", false},
 }};
 
-// Whether the pass's command stands at index `at` of `line`. The commands
-// are upper-case already; the first character is tested first, since most
-// positions fail there.
+// Whether the pass's command stands at index `at` of `line`, whose first
+// character has been found there. The commands are upper-case already. The
+// last character is tested first: the "@{" commands share their first two,
+// and most "@{" of a guide begin another command.
 bool matchesAt(QStringView line, qsizetype at, const PreparationPass &pass)
 {
     const qsizetype n = pass.command.size();
@@ -30,31 +31,40 @@ bool matchesAt(QStringView line, qsizetype at, const PreparationPass &pass)
     const char16_t *command = pass.command.utf16();
     if (!pass.ignoreCase)
         return std::equal(command, command + n, text);
-    for (qsizetype j = 0; j < n; ++j) {
+    if (foldUpper(text[n - 1]) != command[n - 1])
+        return false;
+    for (qsizetype j = 1; j < n - 1; ++j) {
         if (foldUpper(text[j]) != command[j])
             return false;
     }
     return true;
 }
 
-// The index of the first match at or after index `from`, or -1. "@" and
-// the tab are the upper-case form of no other code unit, so a command that
-// begins with one of them is looked for by that character alone.
+// The index of the first match at or after index `from`, or -1. Every
+// command begins with an ASCII character, and a match can only begin at a
+// code unit with that upper case (at most three kinds, codeUnitsWithUpper):
+// each kind is looked for with a fast scan, and the nearest is tried.
 qsizetype nextMatch(QStringView line, qsizetype from, const PreparationPass &pass)
 {
     const char16_t first = pass.command[0].unicode();
-    if (first == '@' || first == '\t') {
-        for (qsizetype i = from; (i = line.indexOf(QChar(first), i)) >= 0; ++i) {
-            if (matchesAt(line, i, pass))
-                return i;
+    char16_t units[3] = {first, 0, 0};
+    const int kinds = pass.ignoreCase ? codeUnitsWithUpper(first, units) : 1;
+    qsizetype next[3];
+    for (int k = 0; k < kinds; ++k)
+        next[k] = line.indexOf(QChar(units[k]), from);
+    for (;;) {
+        int nearest = -1;
+        for (int k = 0; k < kinds; ++k) {
+            if (next[k] >= 0 && (nearest < 0 || next[k] < next[nearest]))
+                nearest = k;
         }
-        return -1;
-    }
-    for (qsizetype i = from; i < line.size(); ++i) {
-        if (foldUpper(line[i].unicode()) == first && matchesAt(line, i, pass))
+        if (nearest < 0)
+            return -1;
+        const qsizetype i = next[nearest];
+        if (matchesAt(line, i, pass))
             return i;
+        next[nearest] = line.indexOf(QChar(units[nearest]), i + 1);
     }
-    return -1;
 }
 
 } // namespace

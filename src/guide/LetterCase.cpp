@@ -16,4 +16,17 @@ char16_t upperCaseBeyondAscii(char16_t c)
     return char16_t(QChar::toUpper(c)); // a letter of this plane stays in it
 }
 
+int codeUnitsWithUpper(char16_t c, char16_t out[3])
+{
+    int n = 0;
+    out[n++] = c;
+    if (c >= 'A' && c <= 'Z')
+        out[n++] = char16_t(c + 32);
+    if (c == 'I')
+        out[n++] = 0x0131;
+    else if (c == 'S')
+        out[n++] = 0x017F;
+    return n;
+}
+
 } // namespace glimmet

@@ -23,4 +23,12 @@ inline char16_t foldUpper(char16_t c)
     return upperCaseBeyondAscii(c);
 }
 
+// The code units whose simple upper-case form is the ASCII character `c`
+// (an upper-case letter or no letter at all): `c` itself, the lower-case
+// letter of a letter, and for "I" and "S" the one code unit beyond ASCII
+// with that upper case (dotless i U+0131, long s U+017F); no other code unit
+// beyond ASCII has an ASCII upper case. A search looks for these alone where
+// a match can begin. Writes them to `out` and returns how many (1 to 3).
+int codeUnitsWithUpper(char16_t c, char16_t out[3]);
+
 } // namespace glimmet

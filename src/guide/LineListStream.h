@@ -18,7 +18,7 @@ public:
     {
         if (next_ >= lines_.size())
             return false;
-        line = lines_[next_++];
+        line = lines_.at(next_++); // read only: a shared list stays shared
         ++delivered_;
         return true;
     }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <sys/stat.h>
@@ -126,14 +127,16 @@ qsizetype completeUtf8(QByteArrayView bytes)
 
 class Decoding {
 public:
-    explicit Decoding(FileReader &reader) : reader_(reader), buffer_(size_t(kChunkBytes) + 4) {}
+    // The buffer is left uninitialised: only the got_ bytes read are used,
+    // and a small file touches only the pages it fills.
+    explicit Decoding(FileReader &reader) : reader_(reader), buffer_(new char[size_t(kChunkBytes) + 4]) {}
 
     std::optional<DecodedText> run()
     {
         DecodedText out;
         if (!fill(0))
             return std::nullopt;
-        const QByteArrayView head(buffer_.data(), got_);
+        const QByteArrayView head(buffer_.get(), got_);
         Encoding encoding = Encoding::Utf8;
         if (head.startsWith("\xFF\xFE"))
             encoding = Encoding::Utf16LE;
@@ -170,9 +173,9 @@ private:
     // move to its start. Sets got_ and atEnd_.
     bool fill(qint64 keep)
     {
-        std::memmove(buffer_.data(), buffer_.data() + got_ - keep, size_t(keep));
+        std::memmove(buffer_.get(), buffer_.get() + got_ - keep, size_t(keep));
         qint64 more = 0;
-        if (!readFull(reader_, buffer_.data() + keep, kChunkBytes, more))
+        if (!readFull(reader_, buffer_.get() + keep, kChunkBytes, more))
             return false;
         total_ += more;
         got_ = keep + more;
@@ -189,10 +192,10 @@ private:
         // is text.
         QStringDecoder decoder(QStringDecoder::Utf8,
                                QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-        bom = QByteArrayView(buffer_.data(), got_).startsWith(QByteArrayView(kUtf8Bom));
+        bom = QByteArrayView(buffer_.get(), got_).startsWith(QByteArrayView(kUtf8Bom));
         qsizetype start = bom ? 3 : 0;
         for (;;) {
-            const QByteArrayView bytes(buffer_.data() + start, got_ - start);
+            const QByteArrayView bytes(buffer_.get() + start, got_ - start);
             const qsizetype whole = atEnd_ ? bytes.size() : completeUtf8(bytes);
             const QByteArrayView part = bytes.first(whole);
             text.commit(decoder.appendToBuffer(text.room(decoder.requiredSpace(part.size())), part));
@@ -210,10 +213,11 @@ private:
     {
         const std::array<char16_t, 256> &table = windows1252Table();
         for (;;) {
-            const uchar *in = reinterpret_cast<const uchar *>(buffer_.data());
+            const uchar *in = reinterpret_cast<const uchar *>(buffer_.get());
+            const uchar *const end = in + got_;
             QChar *out = text.room(got_);
-            for (qint64 i = 0; i < got_; ++i)
-                *out++ = QChar(table[in[i]]);
+            while (in != end)
+                *out++ = QChar(table[*in++]);
             text.commit(out);
             if (atEnd_)
                 return Pass::Done;
@@ -230,7 +234,7 @@ private:
             const qsizetype n = got_ - start;
             if (n % 2 != 0)
                 return Pass::WrongEncoding; // only the last chunk can be odd
-            const uchar *in = reinterpret_cast<const uchar *>(buffer_.data()) + start;
+            const uchar *in = reinterpret_cast<const uchar *>(buffer_.get()) + start;
             QChar *out = text.room(n / 2);
             for (qsizetype i = 0; i < n; i += 2)
                 *out++ = QChar(littleEndian ? char16_t(in[i] | in[i + 1] << 8) : char16_t(in[i] << 8 | in[i + 1]));
@@ -244,7 +248,7 @@ private:
     }
 
     FileReader &reader_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     qint64 got_ = 0;    // bytes in the buffer
     bool atEnd_ = false; // the buffer holds the file's last bytes
     qint64 total_ = 0;  // bytes read in this pass

@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         Prepared{u"\tab\tcdefg", u"       ab       cdefg"}, // moved to 10 = E: expanded
         Prepared{u"\tab\tcdef", u"       ab\tcdef"},          // moved to 10, E = 9: kept
         Prepared{u"a@{b}\t", u"a       "},
-        Prepared{u"\x017FYSTEM", u"LINK"})); // a long s upper-cases to S, code unit by code unit
+        Prepared{u"\x017FYSTEM", u"LINK"}, // a long s upper-cases to S, code unit by code unit
+        // Each kind of code unit that upper-cases to S is looked for on its
+        // own; the nearest one is tried first, whichever kind it is.
+        Prepared{u"s\x017Fsystem\x017FYSTEM", u"s\x017FLINKLINK"},
+        Prepared{u"Ss\x017FSy\x017FySyStEm", u"Ss\x017FSy\x017FyLINK"}));
 
 // The passes written as the rules state them: changing the line in place
 // and visiting every position up to E. The fast pass must agree with it.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,26 @@ TEST(LetterCase, LettersWithYpogegrammeniGetTheirSimpleUpperCase)
         const QString l{QChar(lower)}, u{QChar(upper)};
         EXPECT_EQ(findIgnoringCase(QStringLiteral("x") + l, u, 0), 1) << std::hex << int(lower);
         EXPECT_TRUE(guide::equalsIgnoringCase(QStringLiteral("@NODE ") + l, QStringLiteral("@node ") + u));
+    }
+}
+
+// The searches look for a match's first code unit by codeUnitsWithUpper
+// alone: a code unit it leaves out would be a match never found. Checked
+// against foldUpper over every code unit, for each ASCII upper case.
+TEST(LetterCase, CodeUnitsWithAnAsciiUpperCaseAreAllNamed)
+{
+    std::map<char16_t, std::set<char16_t>> withUpper;
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const char16_t upper = foldUpper(char16_t(u));
+        if (upper < 0x80)
+            withUpper[upper].insert(char16_t(u));
+    }
+    for (char16_t c = 0; c < 0x80; ++c) {
+        if (foldUpper(c) != c)
+            continue; // a lower-case letter is no upper case
+        char16_t units[3] = {};
+        const int n = codeUnitsWithUpper(c, units);
+        EXPECT_EQ(std::set<char16_t>(units, units + n), withUpper[c]) << std::hex << int(c);
     }
 }
 
