@@ -47,6 +47,20 @@ TEST(TextLayoutCache, PositionsRoundTripThroughTheirPoints)
     }
 }
 
+// Fault guarded: a line drawn partly from a fallback face (Hangul, Arabic,
+// emoji) is taller than the face's own, and sat lower than its neighbours.
+TEST(TextLayoutCache, EveryRowsBaselineStandsWhereTheFacePutsIt)
+{
+    LaidText t(QStringLiteral("Latin\nHangul \uD55C\uAD6D\uC5B4\nArabic \u0627\u0644\u0639\u0631\u0628\u064A\u0629\n"
+                              "Emoji \U0001F44D\U0001F3FD"));
+    const qreal baseline = t.layout.layoutOf(0)->lineAt(0).y() + t.layout.layoutOf(0)->lineAt(0).ascent();
+    for (int b = 1; b < t.layout.blockCount(); ++b) {
+        SCOPED_TRACE(b);
+        const QTextLine line = t.layout.layoutOf(b)->lineAt(0);
+        EXPECT_NEAR(line.y() + line.ascent(), baseline, 0.01);
+    }
+}
+
 TEST(TextLayoutCache, PointsAboveAndBelowTheTextAreItsEnds)
 {
     LaidText t(QStringLiteral("one\ntwo"));

@@ -53,6 +53,7 @@ void TextLayoutCache::setFont(const FontModel &font)
     const QFontMetricsF m(face_);
     advance_ = std::max<qreal>(1, m.horizontalAdvance(QLatin1Char('x')));
     rowHeight_ = std::max(1, int(std::ceil(m.height())));
+    ascent_ = m.ascent();
     dos_ = qt::showsDosGlyphs(font);
     relayoutAll();
 }
@@ -155,8 +156,10 @@ void TextLayoutCache::showPreedit(QTextLayout &layout, int b) const
     layout.setFormats(formats);
 }
 
-// Lays out the lines of `layout` at the line width, one row apart; returns
-// how many there are.
+// Lays out the lines of `layout` at the line width, one row apart, each
+// line's baseline where the face puts it: a line drawn partly from a
+// fallback face (Hangul, Arabic, emoji) is taller, and would otherwise sit
+// lower than its neighbours. Returns how many lines there are.
 int TextLayoutCache::breakLines(QTextLayout &layout) const
 {
     const qreal width = wrapped() ? lineWidth_ : kUnwrappedWidth;
@@ -164,7 +167,7 @@ int TextLayoutCache::breakLines(QTextLayout &layout) const
     int lines = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, lines * rowHeight_));
+        line.setPosition(QPointF(0, lines * rowHeight_ + ascent_ - line.ascent()));
         ++lines;
     }
     layout.endLayout();

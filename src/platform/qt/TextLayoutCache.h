@@ -151,6 +151,7 @@ private:
     bool dos_ = false;
     qreal advance_ = 8;
     int rowHeight_ = 16;
+    qreal ascent_ = 12; // the face's own: every row's baseline stands this far down
     int lineWidth_ = 0;
 
     Preedit preedit_;
