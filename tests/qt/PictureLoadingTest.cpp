@@ -2,11 +2,10 @@
 // picture control's kept stretched view.
 #include "platform/qt/PictureView.h"
 #include "platform/qt/QtPicture.h"
+#include "PictureSamples.h"
 #include "support/Viewer.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -14,26 +13,6 @@ namespace glimmet::qt::test {
 namespace {
 
 using glimmet::test::Scratch;
-
-// A picture whose every pixel differs from its neighbours in all three
-// channels, so that swapped channels, rows or columns show.
-QImage patterned(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * 5 ^ y * 3) & 255, (y * 29 + x * 7) & 255));
-    return image;
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(image);
-    return bytes;
-}
 
 // Loaded pictures are in the format painting draws without converting:
 // RGB32, or premultiplied ARGB32 when they have alpha; the pixels stay.

@@ -4,6 +4,7 @@
 #include "platform/PictureFile.h"
 #include "platform/qt/PlainBitmap.h"
 #include "platform/qt/QtPicture.h"
+#include "PictureSamples.h"
 #include "support/Viewer.h"
 
 #include <QBuffer>
@@ -19,26 +20,6 @@ namespace {
 using glimmet::test::Scratch;
 
 constexpr qint64 kMiB = qint64(1) << 20;
-
-// A picture whose every pixel differs from its neighbours in all three
-// channels, so that swapped channels, rows or columns show.
-QImage patterned(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * 5 ^ y * 3) & 255, (y * 29 + x * 7) & 255));
-    return image;
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(image);
-    return bytes;
-}
 
 QImage qtDecoded(const QByteArray &bytes)
 {

@@ -6,13 +6,12 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/TextPrinter.h"
 #include "DesktopFixture.h"
+#include "PictureSamples.h"
 #include "support/PictureBytes.h"
 #include "support/Viewer.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QImageWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QMovie>
@@ -89,15 +88,6 @@ TEST(ProgramFolder, IsTheProgramsFolderWhenWritableElseTheConfigFolder)
     EXPECT_EQ(QtPlatform::folderFor(missing), QDir::homePath() + "/.config/glimmet");
     if (!saved.isNull())
         qputenv("XDG_CONFIG_HOME", saved);
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(image);
-    return bytes;
 }
 
 // A 2 x 2 GIF of two frames.
