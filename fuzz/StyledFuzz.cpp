@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using namespace glimmet;
 using namespace glimmet::guide;
@@ -86,10 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     check(guide != nullptr, "a text beginning with @database is a guide");
 
+    // The shown texts of the nodes read, for the search's checks: a node's
+    // text is the same whether or not its links are resolved.
     const int nodes = std::min(guide->nodeCount(), kNodesRead);
+    std::vector<QString> shown;
+    shown.reserve(size_t(nodes));
     for (int n = 0; n < nodes; ++n) {
         check(guide->findNode(guide->nodeName(n)) <= n, "a node's name finds it or an earlier namesake");
-        checkPage(readStyledNode(library, *guide, n, 0, fuzzLimits()));
+        const StyledPage page = readStyledNode(library, *guide, n, 0, fuzzLimits());
+        checkPage(page);
+        shown.push_back(page.shownText());
     }
     const StyledPage text = readStyledText(guide->path(), guide->text().left(4096));
     check(text.links.empty(), "a text page has no links");
@@ -97,14 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Find: a needle from the first node's text, found at once from its
     // start and once round from just after it.
     if (guide->nodeCount() > 0) {
-        const QString shown = readStyledNodeText(library, *guide, 0, fuzzLimits()).shownText();
-        const QString needle = shown.left(2);
+        const QString needle = shown.front().left(2);
         const std::optional<GuideMatch> m = findInGuide(library, *guide, needle, 0, 0, fuzzLimits());
         check(needle.isEmpty() ? !m : (m && m->node == 0 && m->start == 0), "a node's own text is found at its start");
         if (guide->nodeCount() <= 4 && m) {
             const std::optional<GuideMatch> again = findInGuide(library, *guide, needle, 0, 1, fuzzLimits());
             check(again.has_value(), "once round finds the first match again at the latest");
-            const QString at = readStyledNodeText(library, *guide, again->node, fuzzLimits()).shownText();
+            const QString &at = shown[size_t(again->node)];
             check(again->start >= 0 && again->start + again->length <= at.size(), "a match lies in its node's text");
         }
     }

@@ -73,8 +73,10 @@ bool equalsIgnoringCase(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (foldUpper(a[i].unicode()) != foldUpper(b[i].unicode()))
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    for (qsizetype i = 0, n = a.size(); i < n; ++i) {
+        if (x[i] != y[i] && foldUpper(x[i]) != foldUpper(y[i]))
             return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <climits>
 
 namespace glimmet::guide {
@@ -213,12 +214,22 @@ void Scanner::readText(QStringView t, int depth)
     qsizetype from = 0; // start of the literal text not yet shown
     qsizetype i = 0;
     bool noClose = false; // no "}" after some earlier "@{": none after any later one
-    while (i < n) {
-        const char16_t c = d[i];
-        if (c != u'\\' && c != u'@') {
-            ++i;
-            continue;
+    // The next "@" and "\\" at or after i (n when none), found by the
+    // library's search rather than a test of every character.
+    qsizetype nextAt = -1;
+    qsizetype nextBackslash = -1;
+    const auto nextOf = [&](char16_t c, qsizetype &cached) {
+        if (cached < i) {
+            const qsizetype found = t.indexOf(QChar(c), i);
+            cached = found < 0 ? n : found;
         }
+        return cached;
+    };
+    while (i < n) {
+        i = std::min(nextOf(u'@', nextAt), nextOf(u'\\', nextBackslash));
+        if (i >= n)
+            break;
+        const char16_t c = d[i];
         const char16_t next = i + 1 < n ? d[i + 1] : u'\0';
         if (c == u'\\' && (next == u'\\' || next == u'@')) {
             show(t.sliced(from, i - from));
@@ -258,8 +269,10 @@ void Scanner::inlineCommand(QStringView body, int depth)
         return;
     // The word folded in place, without an allocation for a short one.
     QVarLengthArray<char16_t, 64> folded(word.size());
-    for (qsizetype i = 0; i < word.size(); ++i)
-        folded[i] = foldUpper(word[i].unicode());
+    const char16_t *w = word.utf16();
+    char16_t *f = folded.data();
+    for (qsizetype i = 0, n = word.size(); i < n; ++i)
+        f[i] = foldUpper(w[i]);
     if (hasMacros_) {
         const QString key = QString::fromRawData(reinterpret_cast<const QChar *>(folded.constData()), folded.size());
         if (expandMacro(key, rest, depth))
@@ -369,24 +382,42 @@ enum class Command {
 };
 
 // The built-in command a folded word names; Command::None for any other.
+// The names are looked for among those of the word's length only.
 Command commandOf(QStringView folded)
 {
-    static const std::pair<QStringView, Command> kCommands[] = {
-        {u"B", Command::Bold},           {u"UB", Command::Unbold},         {u"I", Command::Italic},
-        {u"UI", Command::Unitalic},      {u"U", Command::Underline},       {u"UU", Command::Ununderline},
-        {u"PLAIN", Command::Plain},      {u"FG", Command::Fg},             {u"BG", Command::Bg},
-        {u"APEN", Command::Apen},        {u"BPEN", Command::Bpen},         {u"JLEFT", Command::JLeft},
-        {u"JCENTER", Command::JCenter},  {u"JRIGHT", Command::JRight},     {u"LINDENT", Command::LIndent},
-        {u"PARI", Command::ParI},        {u"PARD", Command::ParD},         {u"SETTABS", Command::SetTabs},
-        {u"CLEARTABS", Command::ClearTabs}, {u"TAB", Command::Tab},        {u"LINE", Command::Line},
-        {u"PAR", Command::Par},          {u"CODE", Command::Code},         {u"BODY", Command::Body},
-        {u"AMIGAGUIDE", Command::AmigaGuide},
+    using Entry = std::pair<QStringView, Command>;
+    static const Entry kLength1[] = {{u"B", Command::Bold}, {u"I", Command::Italic}, {u"U", Command::Underline}};
+    static const Entry kLength2[] = {{u"UB", Command::Unbold}, {u"UI", Command::Unitalic},
+                                     {u"UU", Command::Ununderline}, {u"FG", Command::Fg}, {u"BG", Command::Bg}};
+    static const Entry kLength3[] = {{u"TAB", Command::Tab}, {u"PAR", Command::Par}};
+    static const Entry kLength4[] = {{u"APEN", Command::Apen}, {u"BPEN", Command::Bpen}, {u"PARI", Command::ParI},
+                                     {u"PARD", Command::ParD}, {u"LINE", Command::Line}, {u"CODE", Command::Code},
+                                     {u"BODY", Command::Body}};
+    static const Entry kLength5[] = {{u"PLAIN", Command::Plain}, {u"JLEFT", Command::JLeft}};
+    static const Entry kLength6[] = {{u"JRIGHT", Command::JRight}};
+    static const Entry kLength7[] = {{u"JCENTER", Command::JCenter}, {u"LINDENT", Command::LIndent},
+                                     {u"SETTABS", Command::SetTabs}};
+    static const Entry kLength9[] = {{u"CLEARTABS", Command::ClearTabs}};
+    static const Entry kLength10[] = {{u"AMIGAGUIDE", Command::AmigaGuide}};
+    const auto find = [folded](const auto &names) {
+        for (const auto &[name, command] : names) {
+            if (name == folded)
+                return command;
+        }
+        return Command::None;
     };
-    for (const auto &[name, command] : kCommands) {
-        if (name.size() == folded.size() && name == folded)
-            return command;
+    switch (folded.size()) {
+    case 1: return find(kLength1);
+    case 2: return find(kLength2);
+    case 3: return find(kLength3);
+    case 4: return find(kLength4);
+    case 5: return find(kLength5);
+    case 6: return find(kLength6);
+    case 7: return find(kLength7);
+    case 9: return find(kLength9);
+    case 10: return find(kLength10);
+    default: return Command::None;
     }
-    return Command::None;
 }
 
 void Scanner::builtin(QStringView w, QStringView rest)
