@@ -136,8 +136,8 @@ measure_picture() {
 
 echo "== glimmet from $build"
 if [[ $pictures -eq 1 ]]; then
-    for spec in "bmp 4000 4000" "png 6000 4000" "jpg 6000 4000"; do
-        read -r ext w h <<<"$spec"
+    for picture in "bmp 4000 4000" "png 6000 4000" "jpg 6000 4000"; do
+        read -r ext w h <<<"$picture"
         "$build/bench/gui/bench_gui_make_picture" "$scratch/picture.$ext" "$w" "$h"
         measure_picture "${w}x${h}.$ext" "$scratch/picture.$ext"
         rm -f "$scratch/picture.$ext"
