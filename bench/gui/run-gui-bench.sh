@@ -58,6 +58,10 @@ Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2
 xvfb_pid=$!
 read -r -t 10 display <&"$fd"
 export DISPLAY=":$display"
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+    mkdir -m 700 "$scratch/runtime"
+    export XDG_RUNTIME_DIR="$scratch/runtime"
+fi
 export QT_QPA_PLATFORM=xcb
 
 generate() { # generate FILE MEGABYTES [single]
