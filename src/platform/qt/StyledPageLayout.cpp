@@ -43,7 +43,7 @@ int firstCellsOf(const guide::StyledParagraph &par)
 // A paragraph's text runs from one line break to the next: the cells each
 // piece takes, tabs going to the next multiple of `tab` cells.
 template <typename Each>
-void forEachPiece(const QString &text, int firstCells, int tab, Each each)
+void forEachPiece(QStringView text, int firstCells, int tab, Each each)
 {
     int cells = firstCells;
     for (QChar c : text) {
@@ -177,6 +177,7 @@ void StyledPageLayout::build()
     texts_.reserve(page_->paragraphs.size());
     std::vector<Tint> tints; // of one page paragraph, in its units
     std::vector<int> runStarts;
+    const QColor background = penColour(0);
     int pos = 0;
     for (const guide::StyledParagraph &par : page_->paragraphs) {
         const int q = int(firstPiece_.size());
@@ -187,8 +188,8 @@ void StyledPageLayout::build()
         runStarts.clear();
         for (const guide::StyledRun &run : par.runs) {
             runStarts.push_back(int(text.size()));
-            const QColor bg = penColour(run.bg);
-            if (bg != penColour(0)) {
+            const QColor bg = run.bg.name == StyledPen::Name::Background ? background : penColour(run.bg);
+            if (bg != background) {
                 if (!tints.empty() && tints.back().colour == bg
                     && tints.back().start + tints.back().length == text.size())
                     tints.back().length += int(run.text.size());
@@ -258,8 +259,10 @@ void StyledPageLayout::addPieces(const QString &text, int q, int pos, const std:
         starts_.push_back(pos + from);
         QString piece = text.mid(from, to - from);
         // A break that ends a piece: the next piece starts the next row.
-        if (to < length && piece.back().unicode() == kLineSeparator)
+        if (to < length && piece.back().unicode() == kLineSeparator) {
             piece.back() = QLatin1Char(' ');
+            pieces_.back().broken = true;
+        }
         texts_.push_back(std::move(piece));
         from = to;
     }
@@ -312,7 +315,10 @@ qreal StyledPageLayout::estimateWidth(int p) const
     if (par.wrap)
         return 0;
     int widest = 0;
-    forEachPiece(texts_[size_t(p)], leadCells(par, piece.offset == 0), tabSizeOf(*page_),
+    QStringView text = texts_[size_t(p)];
+    if (piece.broken)
+        text.chop(1); // the blank standing for the break takes no room
+    forEachPiece(text, leadCells(par, piece.offset == 0), tabSizeOf(*page_),
                  [&](int cells) { widest = std::max(widest, cells); });
     return (cellsOf(par.indent) + widest) * advance_;
 }
@@ -494,9 +500,10 @@ void StyledPageLayout::orderLinks(const std::vector<int> &linkParagraph)
         LinkSpan &span = links_[k];
         const int start = span.start;
         const int end = start + span.length;
-        int b = first;
-        while (b + 1 < last && pieces_[size_t(b) + 1].offset <= start)
-            ++b;
+        // The last of q's pieces starting at or before the span.
+        const auto after = std::upper_bound(pieces_.begin() + first, pieces_.begin() + last, start,
+                                            [](int pos, const Piece &piece) { return pos < piece.offset; });
+        int b = std::max(first, int(after - pieces_.begin()) - 1);
         span.paragraph = b;
         span.start = start - pieces_[size_t(b)].offset;
         for (; span.length > 0 && b < last && pieces_[size_t(b)].offset < end; ++b) {
@@ -507,9 +514,12 @@ void StyledPageLayout::orderLinks(const std::vector<int> &linkParagraph)
                 parts.push_back({b, Entry{int(k), a - from, z - a}});
         }
     }
-    std::stable_sort(parts.begin(), parts.end(), [](const auto &x, const auto &y) {
+    const auto before = [](const auto &x, const auto &y) {
         return x.first != y.first ? x.first < y.first : x.second.start < y.second.start;
-    });
+    };
+    // Links are mostly numbered in the order they stand.
+    if (!std::is_sorted(parts.begin(), parts.end(), before))
+        std::stable_sort(parts.begin(), parts.end(), before);
     firstOrdered_.assign(size_t(paragraphCount()) + 1, 0);
     ordered_.reserve(parts.size());
     size_t i = 0;

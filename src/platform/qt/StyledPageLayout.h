@@ -197,6 +197,7 @@ private:
         int offset = 0;    // where the piece starts in it
         int run = 0;       // the page paragraph's run holding that start
         int runStart = 0;  // where that run starts in the page paragraph
+        bool broken = false; // ends where a line break was, laid out as a blank
     };
     std::vector<Piece> pieces_;     // per laid-out paragraph
     std::vector<int> firstPiece_;   // per page paragraph, its first laid-out paragraph
