@@ -479,6 +479,34 @@ TEST(StyledPageView, LongUnwrappedParagraphKeepsItsRows)
     EXPECT_EQ(s.view.rowCount(), lines) << "laying out the last pieces changed the rows";
 }
 
+// A piece cut inside a surrogate pair or before a combining mark would
+// draw broken characters at its edges; the pieces must join to the text.
+TEST(StyledPageView, LongParagraphIsCutBetweenCharacters)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");     // one character, two units
+    const QString accented = QString::fromUtf8("e\xCC\x81");          // e and a combining acute
+    const QString blankless = QString::fromUtf8("ab");
+    for (const QString &unit : {emoji, accented, blankless}) {
+        SCOPED_TRACE(unit.toStdString());
+        PageBuilder b;
+        // One unit first, so that a cut at an even unit falls inside.
+        b.paragraph(QLatin1Char('a') + unit.repeated(StyledPageLayout::kLongParagraph), true);
+        Shown s(b.done(), QSize(300, 200));
+        const StyledPageLayout &l = s.view.pageLayout();
+        ASSERT_GT(l.paragraphCount(), 1);
+        QString joined;
+        for (int p = 0; p < l.paragraphCount(); ++p) {
+            const QString &piece = l.paragraphText(p);
+            ASSERT_FALSE(piece.isEmpty());
+            EXPECT_FALSE(piece.front().isLowSurrogate() || piece.front().isMark()) << "piece " << p;
+            EXPECT_LE(piece.size(), StyledPageLayout::kPiece);
+            EXPECT_EQ(l.paragraphStart(p), joined.size());
+            joined += piece;
+        }
+        EXPECT_EQ(joined, s.view.page()->shownText());
+    }
+}
+
 TEST(StyledPageView, ClicksEnterAndSpaceFollowLinks)
 {
     PageBuilder b;
