@@ -1,7 +1,8 @@
 // bench_styled_view: the desktop styled page view on generated pages, on
 // Qt's offscreen platform: a large node opened and drawn, a resize that
 // reflows its wrapped paragraphs, a jump to its end (a Find match there),
-// Tab to the next link, and a node that is one paragraph of 20,000 links.
+// Tab to the next link, and a node that is one paragraph of 20,000 links,
+// or of 1,000,000 (opened, then scrolled to its middle and to its end).
 // Each figure is the view's work for the step with its paint.
 #include "guide/StyledPage.h"
 #include "platform/qt/StyledPageView.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
@@ -52,12 +54,12 @@ std::shared_ptr<const guide::StyledPage> largeNode()
     return page;
 }
 
-std::shared_ptr<const guide::StyledPage> manyLinks()
+std::shared_ptr<const guide::StyledPage> manyLinks(int count = 20000)
 {
     auto page = std::make_shared<guide::StyledPage>();
     guide::StyledParagraph par;
     par.wrap = true;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < count; ++i) {
         guide::StyledLink link;
         link.label = QStringLiteral("L%1").arg(i);
         link.kind = guide::StyledLinkKind::Link;
@@ -151,6 +153,33 @@ void BM_OpenParagraphOfManyLinks(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenParagraphOfManyLinks)->Unit(benchmark::kMillisecond);
+
+void BM_OpenParagraphOfMillionLinks(benchmark::State &state)
+{
+    const auto page = manyLinks(1000000);
+    View v;
+    for (auto _ : state) {
+        v.view.setPage(page);
+        v.paint();
+    }
+}
+BENCHMARK(BM_OpenParagraphOfMillionLinks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScrollParagraphOfMillionLinks(benchmark::State &state)
+{
+    const auto page = manyLinks(1000000);
+    View v;
+    v.view.setPage(page);
+    v.paint();
+    QScrollBar *bar = v.view.verticalScrollBar();
+    bool middle = false;
+    for (auto _ : state) {
+        middle = !middle;
+        bar->setValue(middle ? bar->maximum() / 2 : bar->maximum());
+        v.paint();
+    }
+}
+BENCHMARK(BM_ScrollParagraphOfMillionLinks)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
 

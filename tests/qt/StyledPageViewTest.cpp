@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QImage>
@@ -358,6 +359,151 @@ TEST(StyledPageView, ManyLinksInOneParagraph)
         const QImage image = s.shot();
         EXPECT_EQ(image.pixel(r.center().x(), r.top()) & 0xFFFFFF, 0xFFFFFFu);
         EXPECT_EQ(image.pixel(r.right(), r.center().y()) & 0xFFFFFF, 0x000000u);
+    }
+}
+
+// A paragraph of 200,000 links laid out whole froze the view for seconds;
+// laid out in pieces, the links, their buttons, the selection and copying
+// must stay right where a label runs over from one piece into the next (a
+// label of 10,000 units without a blank is cut inside).
+TEST(StyledPageView, HugeParagraphOfLinksIsRightAcrossItsPieces)
+{
+    PageBuilder b;
+    guide::StyledParagraph &par = b.paragraph(std::initializer_list<TextRun>{}, true);
+    const int count = 200000;
+    const int longLink = 150000;
+    const QString longLabel(10000, QLatin1Char('x'));
+    for (int i = 0; i < count; ++i) {
+        const QString label = i == longLink ? longLabel : QStringLiteral("L%1").arg(i);
+        par.runs.push_back(TextRun(label).link(b.link(label, label)).run);
+        par.runs.push_back(TextRun(" ").run);
+    }
+    Shown s(b.done(), QSize(300, 200));
+    (void)s.shot();
+    const StyledPageLayout &l = s.view.pageLayout();
+    ASSERT_GT(l.paragraphCount(), 2);
+    EXPECT_FALSE(l.isLaidOut(l.paragraphCount() - 1)) << "the whole paragraph was laid out to show its top";
+
+    // Tab goes on from a link far down to the next, into view, drawn there.
+    s.view.focusLink(199990);
+    QTest::keyClick(&s.view, Qt::Key_Tab);
+    ASSERT_EQ(s.view.focusedLink(), 199991);
+    const std::vector<QRect> far = s.view.linkRects(199991);
+    ASSERT_EQ(far.size(), 1u);
+    ASSERT_TRUE(s.port()->rect().contains(far[0]));
+    EXPECT_EQ(s.view.linkAt(far[0].center()), 199991);
+    EXPECT_EQ(s.view.selectedText(), "");
+    s.view.setSelection(s.view.page()->shownText().indexOf(QLatin1String("L199991 ")), 7);
+    EXPECT_EQ(s.view.selectedText(), "L199991");
+    EXPECT_EQ(s.shot().pixel(far[0].center().x(), far[0].top()) & 0xFFFFFF, 0xFFFFFFu);
+
+    // The long label: one button a row, row after row, its cells all there.
+    const auto span = l.linkSpan(longLink);
+    ASSERT_TRUE(span);
+    const int labelStart = l.paragraphStart(span->paragraph) + span->start;
+    int cut = -1; // a piece's start inside the label
+    for (int p = span->paragraph + 1; p < l.paragraphCount() && cut < 0; ++p)
+        if (l.paragraphStart(p) < labelStart + longLabel.size())
+            cut = l.paragraphStart(p);
+    ASSERT_GT(cut, labelStart) << "the label was not cut";
+    s.view.focusLink(longLink);
+    const std::vector<QRect> rects = s.view.linkRects(longLink);
+    ASSERT_GT(rects.size(), 2u);
+    double cells = 0;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        cells += rects[i].width() / s.advance();
+        if (i > 0) {
+            EXPECT_EQ(rects[i].top(), rects[i - 1].top() + s.rowHeight()) << "row " << i;
+        }
+    }
+    EXPECT_NEAR(cells, longLabel.size(), rects.size() + 1.0);
+
+    // Around the cut: positions, hits, the drawn selection and the copy.
+    s.view.setSelection(cut - 5, 10);
+    const QPoint before = s.view.pointOf(cut - 1);
+    const QPoint after = s.view.pointOf(cut);
+    EXPECT_EQ(after.y(), before.y() + s.rowHeight()) << "the next piece does not start the next row";
+    EXPECT_EQ(after.x(), kPad - s.view.horizontalScrollBar()->value());
+    const QPoint inAfter = after + QPoint(int(s.advance() / 2), s.rowHeight() / 2);
+    const QPoint inBefore = before + QPoint(int(s.advance() / 2), s.rowHeight() / 2);
+    ASSERT_TRUE(s.port()->rect().contains(inAfter));
+    ASSERT_TRUE(s.port()->rect().contains(inBefore));
+    EXPECT_EQ(s.view.linkAt(inAfter), longLink);
+    EXPECT_EQ(s.view.linkAt(inBefore), longLink);
+    const QImage image = s.shot();
+    EXPECT_EQ(nearestPen(image.pixel(inBefore.x(), before.y() + 1)), 3) << "not drawn selected before the cut";
+    EXPECT_EQ(nearestPen(image.pixel(inAfter.x(), after.y() + 1)), 3) << "not drawn selected after the cut";
+    EXPECT_EQ(s.view.selectedText(), QString(10, QLatin1Char('x')));
+    QTest::keyClick(&s.view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString(10, QLatin1Char('x')));
+
+    // Assistive technology finds the button on both sides of the cut.
+    QAccessibleInterface *page = QAccessible::queryAccessibleInterface(&s.view);
+    ASSERT_NE(page, nullptr);
+    for (const QPoint &at : {inBefore, inAfter}) {
+        const QPoint global = s.port()->mapToGlobal(at);
+        EXPECT_EQ(page->childAt(global.x(), global.y()), page->child(longLink));
+    }
+}
+
+// An unwrapped paragraph of many lines, long enough to be laid out in
+// pieces, must show as it did whole: one row a line, each line from the
+// indent, its line breaks kept in the shown and copied text.
+TEST(StyledPageView, LongUnwrappedParagraphKeepsItsRows)
+{
+    PageBuilder b;
+    QString text;
+    const int lines = 1500;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("%1 line %2").arg(i % 2 ? QStringLiteral("odd") : QStringLiteral("even")).arg(i, 4, 10, QLatin1Char('0')) + QLatin1Char('\n');
+    text.chop(1);
+    ASSERT_GT(text.size(), StyledPageLayout::kLongParagraph);
+    b.paragraph(text).indent = 2;
+    Shown s(b.done(), QSize(300, 200));
+    const StyledPageLayout &l = s.view.pageLayout();
+    ASSERT_GT(l.paragraphCount(), 1);
+    EXPECT_EQ(s.view.rowCount(), lines);
+    const QString shown = s.view.page()->shownText();
+    for (int p = 1; p < l.paragraphCount(); ++p) {
+        SCOPED_TRACE(p);
+        const int at = l.paragraphStart(p);
+        const int line = int(shown.left(at).count(QLatin1Char('\n')));
+        ASSERT_EQ(shown[at - 1], QLatin1Char('\n')) << "a piece that does not start a line";
+        s.view.setSelection(at - 4, 8);
+        EXPECT_EQ(s.view.selectedText(), shown.mid(at - 4, 8));
+        EXPECT_EQ(s.rowOf(at) + s.view.topRow(), line);
+        EXPECT_NEAR(s.cellOf(at), 2, 0.5);
+        EXPECT_EQ(s.rowOf(at - 1) + 1, s.rowOf(at));
+    }
+    s.view.verticalScrollBar()->setValue(s.view.verticalScrollBar()->maximum());
+    EXPECT_EQ(s.view.rowCount(), lines) << "laying out the last pieces changed the rows";
+}
+
+// A piece cut inside a surrogate pair or before a combining mark would
+// draw broken characters at its edges; the pieces must join to the text.
+TEST(StyledPageView, LongParagraphIsCutBetweenCharacters)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");     // one character, two units
+    const QString accented = QString::fromUtf8("e\xCC\x81");          // e and a combining acute
+    const QString blankless = QString::fromUtf8("ab");
+    for (const QString &unit : {emoji, accented, blankless}) {
+        SCOPED_TRACE(unit.toStdString());
+        PageBuilder b;
+        // One unit first, so that a cut at an even unit falls inside.
+        b.paragraph(QLatin1Char('a') + unit.repeated(StyledPageLayout::kLongParagraph), true);
+        Shown s(b.done(), QSize(300, 200));
+        const StyledPageLayout &l = s.view.pageLayout();
+        ASSERT_GT(l.paragraphCount(), 1);
+        QString joined;
+        for (int p = 0; p < l.paragraphCount(); ++p) {
+            const QString &piece = l.paragraphText(p);
+            ASSERT_FALSE(piece.isEmpty());
+            EXPECT_FALSE(piece.front().isLowSurrogate() || piece.front().isMark()) << "piece " << p;
+            EXPECT_LE(piece.size(), StyledPageLayout::kPiece);
+            EXPECT_EQ(l.paragraphStart(p), joined.size());
+            joined += piece;
+        }
+        EXPECT_EQ(joined, s.view.page()->shownText());
     }
 }
 

@@ -43,7 +43,7 @@ int firstCellsOf(const guide::StyledParagraph &par)
 // A paragraph's text runs from one line break to the next: the cells each
 // piece takes, tabs going to the next multiple of `tab` cells.
 template <typename Each>
-void forEachPiece(const QString &text, int firstCells, int tab, Each each)
+void forEachPiece(QStringView text, int firstCells, int tab, Each each)
 {
     int cells = firstCells;
     for (QChar c : text) {
@@ -57,6 +57,28 @@ void forEachPiece(const QString &text, int firstCells, int tab, Each each)
         }
     }
     each(cells);
+}
+
+// Where the piece of a long paragraph that starts at `from` ends (see the
+// header): just after a line break in its stretch, else after a blank in
+// its last 512 units, else at a character boundary there.
+int pieceEnd(const QString &s, int from)
+{
+    const int end = int(s.size());
+    int cut = std::min(from + StyledPageLayout::kPiece, end);
+    if (cut >= end)
+        return end;
+    for (int i = cut; i > from + 1; --i)
+        if (s[i - 1].unicode() == kLineSeparator)
+            return i;
+    for (int i = cut; i > cut - 512 && i > from + 1; --i) {
+        // Not between a blank and a combining mark set on it.
+        if (s[i - 1] == QLatin1Char(' ') && !s[i].isMark())
+            return i;
+    }
+    while (cut > from + 1 && (s[cut].isLowSurrogate() || s[cut].isMark()))
+        --cut;
+    return cut;
 }
 
 } // namespace
@@ -134,6 +156,8 @@ void StyledPageLayout::build()
     texts_.clear();
     starts_.clear();
     rows_.clear();
+    pieces_.clear();
+    firstPiece_.clear();
     links_.clear();
     hasLink_.clear();
     ordered_.clear();
@@ -149,47 +173,106 @@ void StyledPageLayout::build()
     shown_ = page_->shownText();
     links_.resize(page_->links.size());
     hasLink_.assign(page_->links.size(), false);
+    std::vector<int> linkParagraph(page_->links.size(), -1); // the page paragraph of each span
     texts_.reserve(page_->paragraphs.size());
+    std::vector<Tint> tints; // of one page paragraph, in its units
+    std::vector<int> runStarts;
+    const QColor background = penColour(0);
     int pos = 0;
     for (const guide::StyledParagraph &par : page_->paragraphs) {
-        const int p = int(texts_.size());
-        if (p > 0)
+        const int q = int(firstPiece_.size());
+        if (q > 0)
             ++pos; // the 10 between two paragraphs
-        starts_.push_back(pos);
         QString text;
-        firstTint_.push_back(int(tints_.size()));
+        tints.clear();
+        runStarts.clear();
         for (const guide::StyledRun &run : par.runs) {
-            const QColor bg = penColour(run.bg);
-            if (bg != penColour(0)) {
-                if (!tints_.empty() && tints_.back().colour == bg && int(tints_.size()) > firstTint_.back()
-                    && tints_.back().start + tints_.back().length == text.size())
-                    tints_.back().length += int(run.text.size());
+            runStarts.push_back(int(text.size()));
+            const QColor bg = run.bg.name == StyledPen::Name::Background ? background : penColour(run.bg);
+            if (bg != background) {
+                if (!tints.empty() && tints.back().colour == bg
+                    && tints.back().start + tints.back().length == text.size())
+                    tints.back().length += int(run.text.size());
                 else
-                    tints_.push_back(Tint{int(text.size()), int(run.text.size()), bg});
+                    tints.push_back(Tint{int(text.size()), int(run.text.size()), bg});
             }
             if (run.link >= 0 && size_t(run.link) < links_.size()) {
                 LinkSpan &span = links_[size_t(run.link)];
                 if (!hasLink_[size_t(run.link)]) {
                     hasLink_[size_t(run.link)] = true;
-                    span = LinkSpan{p, int(text.size()), 0};
+                    linkParagraph[size_t(run.link)] = q;
+                    span = LinkSpan{q, int(text.size()), 0};
                 }
-                if (span.paragraph == p)
+                if (linkParagraph[size_t(run.link)] == q)
                     span.length = int(text.size() + run.text.size()) - span.start;
             }
             text += run.text;
         }
         text.replace(QChar(10), QChar(kLineSeparator));
+        firstPiece_.push_back(int(pieces_.size()));
+        const size_t firstNew = pieces_.size();
+        addPieces(text, q, pos, runStarts);
+        // The tints, cut at the pieces' ends, in each piece's units.
+        auto t = tints.begin();
+        for (size_t b = firstNew; b < pieces_.size(); ++b) {
+            firstTint_.push_back(int(tints_.size()));
+            const int from = pieces_[b].offset;
+            const int to = from + int(texts_[b].size());
+            while (t != tints.end() && t->start + t->length <= from)
+                ++t;
+            for (auto u = t; u != tints.end() && u->start < to; ++u) {
+                const int a = std::max(u->start, from);
+                const int z = std::min(u->start + u->length, to);
+                if (z > a)
+                    tints_.push_back(Tint{a - from, z - a, u->colour});
+            }
+        }
         pos += int(text.size());
-        texts_.push_back(std::move(text));
     }
     length_ = pos;
     firstTint_.push_back(int(tints_.size()));
-    orderLinks();
+    orderLinks(linkParagraph);
     rows_.resize(texts_.size());
     for (int p = 0; p < paragraphCount(); ++p) {
         rows_[size_t(p)] = estimateRows(p);
         maxWidth_ = std::max(maxWidth_, estimateWidth(p));
     }
+}
+
+// Page paragraph q's text as laid-out paragraphs: itself, or its pieces
+// when it is long.
+void StyledPageLayout::addPieces(const QString &text, int q, int pos, const std::vector<int> &runStarts)
+{
+    const int length = int(text.size());
+    if (length <= kLongParagraph) {
+        pieces_.push_back(Piece{q, 0, 0, 0});
+        starts_.push_back(pos);
+        texts_.push_back(text);
+        return;
+    }
+    size_t run = 0;
+    for (int from = 0; from < length;) {
+        const int to = pieceEnd(text, from);
+        while (run + 1 < runStarts.size() && runStarts[run + 1] <= from)
+            ++run;
+        pieces_.push_back(Piece{q, from, int(run), runStarts.empty() ? 0 : runStarts[run]});
+        starts_.push_back(pos + from);
+        QString piece = text.mid(from, to - from);
+        // A break that ends a piece: the next piece starts the next row.
+        if (to < length && piece.back().unicode() == kLineSeparator) {
+            piece.back() = QLatin1Char(' ');
+            pieces_.back().broken = true;
+        }
+        texts_.push_back(std::move(piece));
+        from = to;
+    }
+}
+
+int StyledPageLayout::firstOf(int pageParagraph) const
+{
+    if (firstPiece_.empty())
+        return 0;
+    return firstPiece_[size_t(std::clamp(pageParagraph, 0, int(firstPiece_.size()) - 1))];
 }
 
 int StyledPageLayout::paragraphAt(int pos) const
@@ -202,9 +285,17 @@ int StyledPageLayout::paragraphAt(int pos) const
 
 // --- Rows ---
 
+// The cells the first line of laid-out paragraph p starts at, past its
+// indent: a later piece starts at the indent.
+static int leadCells(const guide::StyledParagraph &par, bool firstPiece)
+{
+    return firstPiece ? std::max(0, firstCellsOf(par) - cellsOf(par.indent)) : 0;
+}
+
 int StyledPageLayout::estimateRows(int p) const
 {
-    const guide::StyledParagraph &par = page_->paragraphs[size_t(p)];
+    const Piece &piece = pieces_[size_t(p)];
+    const guide::StyledParagraph &par = page_->paragraphs[size_t(piece.paragraph)];
     const int tab = tabSizeOf(*page_);
     int rows = 0;
     if (!par.wrap) {
@@ -212,18 +303,22 @@ int StyledPageLayout::estimateRows(int p) const
         return rows;
     }
     const int room = std::max(1, int((width_ - cellsOf(par.indent) * advance_) / advance_));
-    forEachPiece(texts_[size_t(p)], std::max(0, firstCellsOf(par) - cellsOf(par.indent)), tab,
+    forEachPiece(texts_[size_t(p)], leadCells(par, piece.offset == 0), tab,
                  [&](int cells) { rows += std::max(1, (cells + room - 1) / room); });
     return rows;
 }
 
 qreal StyledPageLayout::estimateWidth(int p) const
 {
-    const guide::StyledParagraph &par = page_->paragraphs[size_t(p)];
+    const Piece &piece = pieces_[size_t(p)];
+    const guide::StyledParagraph &par = page_->paragraphs[size_t(piece.paragraph)];
     if (par.wrap)
         return 0;
     int widest = 0;
-    forEachPiece(texts_[size_t(p)], std::max(0, firstCellsOf(par) - cellsOf(par.indent)), tabSizeOf(*page_),
+    QStringView text = texts_[size_t(p)];
+    if (piece.broken)
+        text.chop(1); // the blank standing for the break takes no room
+    forEachPiece(text, leadCells(par, piece.offset == 0), tabSizeOf(*page_),
                  [&](int cells) { widest = std::max(widest, cells); });
     return (cellsOf(par.indent) + widest) * advance_;
 }
@@ -264,7 +359,7 @@ void StyledPageLayout::noteRows(int p, int rows)
 // then every tabSize cells; as far as the paragraph's tabs can reach.
 std::vector<int> StyledPageLayout::tabStops(int p, int firstCells) const
 {
-    const guide::StyledParagraph &par = page_->paragraphs[size_t(p)];
+    const guide::StyledParagraph &par = page_->paragraphs[size_t(pieces_[size_t(p)].paragraph)];
     const QString &text = texts_[size_t(p)];
     const int tabs = int(text.count(QChar(9)));
     if (tabs == 0)
@@ -295,7 +390,7 @@ std::vector<int> StyledPageLayout::tabStops(int p, int firstCells) const
 // for the first line, which starts `firstCells` in.
 QTextOption StyledPageLayout::optionFor(int p, int firstCells) const
 {
-    const guide::StyledParagraph &par = page_->paragraphs[size_t(p)];
+    const guide::StyledParagraph &par = page_->paragraphs[size_t(pieces_[size_t(p)].paragraph)];
     QTextOption option;
     switch (par.align) {
     case guide::StyledAlign::Left: option.setAlignment(Qt::AlignLeft); break;
@@ -313,16 +408,23 @@ QTextOption StyledPageLayout::optionFor(int p, int firstCells) const
     return option;
 }
 
-QList<QTextLayout::FormatRange> StyledPageLayout::formatsFor(const guide::StyledParagraph &par) const
+// The formats of laid-out paragraph p: its page paragraph's runs from the
+// one holding its start, cut to its units.
+QList<QTextLayout::FormatRange> StyledPageLayout::formatsFor(int p) const
 {
+    const Piece &piece = pieces_[size_t(p)];
+    const guide::StyledParagraph &par = page_->paragraphs[size_t(piece.paragraph)];
+    const int end = int(texts_[size_t(p)].size());
     QList<QTextLayout::FormatRange> formats;
-    formats.reserve(qsizetype(par.runs.size()));
-    int at = 0;
-    for (const guide::StyledRun &run : par.runs) {
+    int at = piece.runStart - piece.offset;
+    for (size_t i = size_t(piece.run); i < par.runs.size() && at < end; ++i) {
+        const guide::StyledRun &run = par.runs[i];
         QTextLayout::FormatRange r;
-        r.start = at;
-        r.length = int(run.text.size());
-        at += r.length;
+        r.start = std::max(0, at);
+        r.length = std::min(end, at + int(run.text.size())) - r.start;
+        at += int(run.text.size());
+        if (r.length <= 0)
+            continue;
         r.format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
         r.format.setFontItalic(run.italic);
         r.format.setFontUnderline(run.underline);
@@ -343,14 +445,15 @@ QTextLayout *StyledPageLayout::layout(int p)
     auto it = cache_.find(p);
     if (it != cache_.end())
         return it->second.get();
-    const guide::StyledParagraph &par = page_->paragraphs[size_t(p)];
+    const Piece &piece = pieces_[size_t(p)];
+    const guide::StyledParagraph &par = page_->paragraphs[size_t(piece.paragraph)];
     auto layout = std::make_unique<QTextLayout>(texts_[size_t(p)], face_);
     const int firstCells = firstCellsOf(par);
     layout->setTextOption(optionFor(p, firstCells));
-    layout->setFormats(formatsFor(par));
+    layout->setFormats(formatsFor(p));
     layout->setCacheEnabled(true);
     const qreal indent = cellsOf(par.indent) * advance_;
-    const qreal first = firstCells * advance_;
+    const qreal first = piece.offset == 0 ? firstCells * advance_ : indent;
     const QFontMetricsF m(face_);
     const qreal lift = std::floor((rowHeight_ - m.height()) / 2);
     layout->beginLayout();
@@ -382,22 +485,47 @@ std::optional<StyledPageLayout::LinkSpan> StyledPageLayout::linkSpan(int link) c
     return links_[size_t(link)];
 }
 
-void StyledPageLayout::orderLinks()
+// The links' spans moved from their page paragraphs' units to the
+// laid-out paragraphs', and their parts in each of them in order.
+void StyledPageLayout::orderLinks(const std::vector<int> &linkParagraph)
 {
     ordered_.clear();
-    for (size_t k = 0; k < links_.size(); ++k)
-        if (hasLink_[k] && links_[k].length > 0)
-            ordered_.push_back(int(k));
-    std::stable_sort(ordered_.begin(), ordered_.end(), [&](int a, int b) {
-        const LinkSpan &x = links_[size_t(a)];
-        const LinkSpan &y = links_[size_t(b)];
-        return x.paragraph != y.paragraph ? x.paragraph < y.paragraph : x.start < y.start;
-    });
+    std::vector<std::pair<int, Entry>> parts; // by laid-out paragraph
+    for (size_t k = 0; k < links_.size(); ++k) {
+        if (!hasLink_[k])
+            continue;
+        const int q = linkParagraph[k];
+        const int first = firstPiece_[size_t(q)];
+        const int last = q + 1 < int(firstPiece_.size()) ? firstPiece_[size_t(q) + 1] : paragraphCount();
+        LinkSpan &span = links_[k];
+        const int start = span.start;
+        const int end = start + span.length;
+        // The last of q's pieces starting at or before the span.
+        const auto after = std::upper_bound(pieces_.begin() + first, pieces_.begin() + last, start,
+                                            [](int pos, const Piece &piece) { return pos < piece.offset; });
+        int b = std::max(first, int(after - pieces_.begin()) - 1);
+        span.paragraph = b;
+        span.start = start - pieces_[size_t(b)].offset;
+        for (; span.length > 0 && b < last && pieces_[size_t(b)].offset < end; ++b) {
+            const int from = pieces_[size_t(b)].offset;
+            const int a = std::max(start, from);
+            const int z = std::min(end, from + paragraphLength(b));
+            if (z > a)
+                parts.push_back({b, Entry{int(k), a - from, z - a}});
+        }
+    }
+    const auto before = [](const auto &x, const auto &y) {
+        return x.first != y.first ? x.first < y.first : x.second.start < y.second.start;
+    };
+    // Links are mostly numbered in the order they stand.
+    if (!std::is_sorted(parts.begin(), parts.end(), before))
+        std::stable_sort(parts.begin(), parts.end(), before);
     firstOrdered_.assign(size_t(paragraphCount()) + 1, 0);
+    ordered_.reserve(parts.size());
     size_t i = 0;
     for (int p = 0; p <= paragraphCount(); ++p) {
-        while (i < ordered_.size() && links_[size_t(ordered_[i])].paragraph < p)
-            ++i;
+        while (i < parts.size() && parts[i].first < p)
+            ordered_.push_back(parts[i++].second);
         firstOrdered_[size_t(p)] = int(i);
     }
 }
@@ -410,13 +538,13 @@ std::pair<size_t, size_t> StyledPageLayout::linksBetween(int p, int from, int to
     const auto end = ordered_.begin() + firstOrdered_[size_t(p) + 1];
     // Spans of one paragraph follow each other: the first that may reach
     // `from` is the last one starting at or before it.
-    auto first = std::upper_bound(begin, end, from, [&](int pos, int k) { return pos < links_[size_t(k)].start; });
+    auto first = std::upper_bound(begin, end, from, [](int pos, const Entry &e) { return pos < e.start; });
     if (first != begin)
         --first;
-    while (first != end && links_[size_t(*first)].start + links_[size_t(*first)].length <= from)
+    while (first != end && first->start + first->length <= from)
         ++first;
     auto last = first;
-    while (last != end && links_[size_t(*last)].start < to)
+    while (last != end && last->start < to)
         ++last;
     return {size_t(first - ordered_.begin()), size_t(last - ordered_.begin())};
 }
@@ -424,7 +552,7 @@ std::pair<size_t, size_t> StyledPageLayout::linksBetween(int p, int from, int to
 int StyledPageLayout::linkAtPosition(int p, int local) const
 {
     const auto [first, last] = linksBetween(p, local, local + 1);
-    return first < last ? ordered_[first] : -1;
+    return first < last ? ordered_[first].link : -1;
 }
 
 // The part of units [start, start + length) of paragraph p on one line, a
@@ -447,15 +575,25 @@ std::vector<QRectF> StyledPageLayout::linkRects(int link)
     const std::optional<LinkSpan> span = linkSpan(link);
     if (!span || span->length <= 0)
         return rects;
-    QTextLayout *l = layout(span->paragraph);
-    const QTextLine first = l->lineForTextPosition(span->start);
-    const QTextLine last = l->lineForTextPosition(span->start + span->length - 1);
-    if (!first.isValid() || !last.isValid())
-        return rects;
-    for (int i = first.lineNumber(); i <= last.lineNumber(); ++i) {
-        const QRectF r = lineRect(span->paragraph, l->lineAt(i), span->start, span->length);
-        if (!r.isNull())
-            rects.push_back(r);
+    // From the paragraph it starts in on through the pieces it runs into.
+    int start = span->start;
+    int left = span->length;
+    for (int p = span->paragraph; left > 0 && p < paragraphCount(); ++p) {
+        const int length = std::min(left, paragraphLength(p) - start);
+        if (length > 0) {
+            QTextLayout *l = layout(p);
+            const QTextLine first = l->lineForTextPosition(start);
+            const QTextLine last = l->lineForTextPosition(start + length - 1);
+            if (!first.isValid() || !last.isValid())
+                return rects;
+            for (int i = first.lineNumber(); i <= last.lineNumber(); ++i) {
+                const QRectF r = lineRect(p, l->lineAt(i), start, length);
+                if (!r.isNull())
+                    rects.push_back(r);
+            }
+        }
+        left -= std::max(0, length);
+        start = 0;
     }
     return rects;
 }
@@ -472,10 +610,10 @@ std::vector<StyledPageLayout::Button> StyledPageLayout::buttons(int p, int first
         const QTextLine line = l->lineAt(i);
         const auto [first, last] = linksBetween(p, line.textStart(), line.textStart() + line.textLength());
         for (size_t k = first; k < last; ++k) {
-            const LinkSpan &span = links_[size_t(ordered_[k])];
-            const QRectF r = lineRect(p, line, span.start, span.length);
+            const Entry &e = ordered_[k];
+            const QRectF r = lineRect(p, line, e.start, e.length);
             if (!r.isNull())
-                out.push_back(Button{ordered_[k], r});
+                out.push_back(Button{e.link, r});
         }
     }
     return out;

@@ -31,9 +31,27 @@
 // need at the width; once laid out, its real rows count. So a long page
 // opens at once and a resize costs only what is in sight.
 //
+// Long paragraphs: a page paragraph longer than kLongParagraph units is
+// laid out in pieces of about kPiece units, each a paragraph of its own
+// here (its own QTextLayout, laid out when first needed, its rows estimated
+// until then), so that a paragraph of a million links costs only the
+// pieces in sight. A piece ends just after a line break when one is within
+// its stretch (the break is then laid out as a blank: the next piece starts
+// the next row, as the break would), else after a blank in its last 512
+// units, else at a character boundary, never inside a surrogate pair or
+// before a combining mark. Each piece starts a row of its own at the
+// paragraph's indent (the first piece at its first line's), so a wrapped
+// paragraph may end a row early at a piece's end, and an unwrapped line
+// longer than a piece goes on on the next row. Pieces follow each other in
+// the shown text with no unit between them. Paragraph numbers below count
+// these laid-out paragraphs; on a page without long paragraphs they are
+// the page's own. firstOf(q) gives the first of page paragraph q.
+//
 // Links: linkSpan(k) gives the paragraph and the units a link's label takes
-// (its runs carrying link k, from the first to the last); a link without a
-// run in the page has no span.
+// (its runs carrying link k, from the first to the last, within the page
+// paragraph of its first run); the span starts in the paragraph it names
+// and may run on into the pieces after it. A link without a run in the page
+// has no span.
 #pragma once
 
 #include "guide/StyledPage.h"
@@ -64,6 +82,10 @@ public:
         int length = 0;
     };
 
+    // A page paragraph longer than this is laid out in pieces of about kPiece.
+    static constexpr int kLongParagraph = 8192;
+    static constexpr int kPiece = 4096;
+
     StyledPageLayout();
     ~StyledPageLayout();
 
@@ -91,6 +113,8 @@ public:
     // The paragraph holding shown-text position pos (a position on a
     // separating 10 belongs to the paragraph it ends).
     int paragraphAt(int pos) const;
+    // The first laid-out paragraph of page paragraph q (clamped to the page).
+    int firstOf(int pageParagraph) const;
 
     // Rows, as counted so far (see above).
     int rows(int p) const { return rows_[size_t(p)]; }
@@ -145,9 +169,10 @@ private:
     qreal estimateWidth(int p) const;
     std::vector<int> tabStops(int p, int firstCells) const;
     QTextOption optionFor(int p, int firstCells) const;
-    QList<QTextLayout::FormatRange> formatsFor(const guide::StyledParagraph &par) const;
+    QList<QTextLayout::FormatRange> formatsFor(int p) const;
+    void addPieces(const QString &text, int pageParagraph, int pos, const std::vector<int> &runStarts);
     void noteRows(int p, int rows);
-    void orderLinks();
+    void orderLinks(const std::vector<int> &linkParagraph);
     // The range of ordered_ of the links of paragraph p whose spans reach
     // into [from, to).
     std::pair<size_t, size_t> linksBetween(int p, int from, int to) const;
@@ -167,9 +192,23 @@ private:
     mutable std::vector<int> rowPrefix_; // rows before each paragraph; rebuilt when stale
     mutable bool prefixStale_ = true;
     qreal maxWidth_ = 0;
+    struct Piece {
+        int paragraph = 0; // the page paragraph
+        int offset = 0;    // where the piece starts in it
+        int run = 0;       // the page paragraph's run holding that start
+        int runStart = 0;  // where that run starts in the page paragraph
+        bool broken = false; // ends where a line break was, laid out as a blank
+    };
+    std::vector<Piece> pieces_;     // per laid-out paragraph
+    std::vector<int> firstPiece_;   // per page paragraph, its first laid-out paragraph
     std::vector<LinkSpan> links_;
     std::vector<bool> hasLink_; // per link: a span was found
-    std::vector<int> ordered_;  // the links with a span, by paragraph and start
+    struct Entry {
+        int link = 0;
+        int start = 0; // the part of the link's span in one paragraph
+        int length = 0;
+    };
+    std::vector<Entry> ordered_; // the links with a span, by paragraph and start
     std::vector<int> firstOrdered_; // per paragraph, its first entry in ordered_ (and one past the last)
     struct Tint {
         int start = 0; // in the paragraph

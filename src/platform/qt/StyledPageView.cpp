@@ -101,7 +101,7 @@ void StyledPageView::setPage(std::shared_ptr<const guide::StyledPage> page)
                                             [](int line, const guide::StyledParagraph &par) {
                                                 return line < par.sourceLine;
                                             });
-        topParagraph_ = std::max(0, int(after - ps.begin()) - 1);
+        topParagraph_ = layout_->firstOf(std::max(0, int(after - ps.begin()) - 1));
     }
     ++syncing_;
     horizontalScrollBar()->setValue(0);

@@ -7,7 +7,8 @@
 // underline of the plain page's fixed-pitch face, the Workbench pens,
 // alignment, indents and tab stops in character cells). Wrapped paragraphs
 // reflow at the view's width; unwrapped ones scroll sideways under a
-// horizontal scroll bar. Only the paragraphs in sight are laid out and drawn.
+// horizontal scroll bar. Only the paragraphs in sight are laid out and drawn;
+// a very long paragraph is laid out in pieces, only those in sight.
 //
 // Links: each link's label is drawn as a raised button over its own cells
 // (light top and left edges, dark bottom and right ones); the focused link
