@@ -102,14 +102,14 @@ const PreparationPass &preparationPass(int index)
 // characters are visited without effect: no replacement holds a character
 // that begins its own command (blanks are not tabs, and "INK" holds no "S"),
 // so the visit goes on at the character after the match.
-QString runPreparationPass(const QString &line, const PreparationPass &pass)
+bool runPreparationPassInto(QStringView line, const PreparationPass &pass, QString &out)
 {
     const qsizetype last = line.size() + 1; // E, fixed when the pass begins
     qsizetype match = nextMatch(line, 0, pass);
     if (match < 0)
-        return line; // nothing to change: no copy
+        return false; // nothing to change: no copy
 
-    QString out;
+    out.resize(0); // keeps the room of an earlier line
     out.reserve(line.size() + 16);
     const qsizetype n = pass.command.size();
     qsizetype src = 0;
@@ -118,7 +118,7 @@ QString runPreparationPass(const QString &line, const PreparationPass &pass)
         pos += match - src;
         if (pos > last)
             break;
-        out.append(QStringView(line).mid(src, match - src));
+        out.append(line.mid(src, match - src));
         out.append(pass.replacement);
         src = match + n;
         if (pass.replacement.isEmpty()) {
@@ -132,16 +132,33 @@ QString runPreparationPass(const QString &line, const PreparationPass &pass)
             break;
         match = nextMatch(line, src, pass);
     }
-    out.append(QStringView(line).mid(src));
-    return out;
+    out.append(line.mid(src));
+    return true;
+}
+
+QString runPreparationPass(const QString &line, const PreparationPass &pass)
+{
+    QString out;
+    return runPreparationPassInto(line, pass, out) ? out : line;
 }
 
 QString prepareLine(const QString &line)
 {
-    QString current = line;
-    for (const PreparationPass &pass : kPasses)
-        current = runPreparationPass(current, pass);
-    return current;
+    LinePreparation preparation;
+    return preparation.prepare(line);
+}
+
+// Each pass that changes the line writes into the working line that does not
+// hold it, so the two take turns.
+const QString &LinePreparation::prepare(const QString &line)
+{
+    const QString *current = &line;
+    for (const PreparationPass &pass : kPasses) {
+        QString &spare = current == &first_ ? second_ : first_;
+        if (runPreparationPassInto(*current, pass, spare))
+            current = &spare;
+    }
+    return *current;
 }
 
 bool isBareEndLine(QStringView line)
