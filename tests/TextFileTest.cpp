@@ -143,7 +143,7 @@ TEST(DecodeInChunks, ChunkBoundariesChangeNothing)
 }
 
 // Windows-1252 is decoded as Latin-1 and only its bytes 0x80 to 0x9F are
-// mended, eight bytes tested at a time.
+// mended, 32 bytes (four words of eight) tested at a time.
 const char16_t kWindows1252From0x80[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -156,7 +156,7 @@ QChar windows1252(uchar b)
 }
 
 // Fault guarded: a byte whose character differs from its Latin-1 one left
-// unmended (or another byte changed) by the decoding in groups of eight.
+// unmended (or another byte changed) by the decoding in groups.
 TEST(DecodeWindows1252, EveryByteIsItsCharacter)
 {
     QByteArray bytes;
@@ -165,8 +165,8 @@ TEST(DecodeWindows1252, EveryByteIsItsCharacter)
         bytes += char(b);
         text += windows1252(uchar(b));
     }
-    // Put the 256 bytes at each offset of a group of eight.
-    for (int lead = 0; lead < 8; ++lead) {
+    // Put the 256 bytes at each offset of a group.
+    for (int lead = 0; lead < 32; ++lead) {
         SCOPED_TRACE(lead);
         const DecodedText d = TextFile::decode(QByteArray(lead, 'a') + bytes);
         EXPECT_EQ(d.format.encoding, Enc::Windows1252);
@@ -177,21 +177,22 @@ TEST(DecodeWindows1252, EveryByteIsItsCharacter)
     }
 }
 
-// Fault guarded: one byte 0x80 to 0x9F alone in its group of eight, at
-// either end of a file or around the end of a chunk, read as Latin-1.
+// Fault guarded: one byte 0x80 to 0x9F alone in its group (in any of its
+// words), at either end of a file or around the end of a chunk, read as
+// Latin-1.
 TEST(DecodeWindows1252, LoneC1ByteAtEveryPlace)
 {
     const qsizetype chunk = 65536;
     std::vector<qsizetype> places;
-    for (qsizetype p = 1; p < 18; ++p)
+    for (qsizetype p = 1; p < 70; ++p)
         places.push_back(p);
-    for (qsizetype p = chunk - 9; p < chunk + 10; ++p)
+    for (qsizetype p = chunk - 33; p < chunk + 34; ++p)
         places.push_back(p);
     for (qsizetype place : places) {
         for (uchar b : {uchar(0x80), uchar(0x8D), uchar(0x9F)}) {
             SCOPED_TRACE(testing::Message() << place << " " << int(b));
             // The first byte, invalid as UTF-8, makes the file Windows-1252.
-            for (qsizetype tail : {qsizetype(0), qsizetype(1), qsizetype(9)}) {
+            for (qsizetype tail : {qsizetype(0), qsizetype(1), qsizetype(9), qsizetype(40)}) {
                 QByteArray bytes = "\xE9" + QByteArray(place - 1, 'a');
                 bytes += char(b);
                 bytes += QByteArray(tail, 'z');

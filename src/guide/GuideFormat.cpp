@@ -49,6 +49,13 @@ qsizetype nextMatch(QStringView line, qsizetype from, const PreparationPass &pas
     const char16_t first = pass.command[0].unicode();
     char16_t units[3] = {first, 0, 0};
     const int kinds = pass.ignoreCase ? codeUnitsWithUpper(first, units) : 1;
+    if (kinds == 1) { // "@" and the tab: one scan, no nearest to choose
+        for (qsizetype i = line.indexOf(QChar(first), from); i >= 0; i = line.indexOf(QChar(first), i + 1)) {
+            if (matchesAt(line, i, pass))
+                return i;
+        }
+        return -1;
+    }
     qsizetype next[3];
     for (int k = 0; k < kinds; ++k)
         next[k] = line.indexOf(QChar(units[k]), from);

@@ -110,32 +110,34 @@ const std::array<char16_t, 256> &windows1252Table()
     return table;
 }
 
-// Whether one of the eight bytes in `word` lies in 0x80 to 0x9F, the only
-// bytes whose Windows-1252 character differs from their Latin-1 one: each
-// such byte is 0x80 once its low five bits are cleared, which makes it a zero
-// byte of `x`, and the test for a zero byte is exact for the word as a whole.
-bool holdsC1Byte(quint64 word)
+// The bytes 0x80 to 0x9F are the only ones whose Windows-1252 character
+// differs from their Latin-1 one. Such a byte is 0x80 once its low five bits
+// are cleared, which makes it a zero byte of `x`; the result is not zero
+// exactly when one of the eight bytes in `word` is one (the test for a zero
+// byte is exact for the word as a whole).
+quint64 c1Bytes(quint64 word)
 {
     constexpr quint64 kOnes = 0x0101010101010101u;
     const quint64 x = (word & (kOnes * 0xE0)) ^ (kOnes * 0x80);
-    return ((x - kOnes) & ~x & (kOnes * 0x80)) != 0;
+    return (x - kOnes) & ~x & (kOnes * 0x80);
 }
 
 // Puts the Windows-1252 character of each byte 0x80 to 0x9F of `bytes` over
-// its Latin-1 one in `out`, which holds the bytes' Latin-1 text. Eight bytes
-// are tested at a time; only a group that holds such a byte is looked at
-// byte by byte.
+// its Latin-1 one in `out`, which holds the bytes' Latin-1 text. The bytes
+// are tested 32 at a time; only a group that holds such a byte is mended
+// byte by byte (the table gives every other byte its Latin-1 character).
 void mendC1Bytes(QByteArrayView bytes, QChar *out, const std::array<char16_t, 256> &table)
 {
+    constexpr qsizetype kGroup = 32;
     const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
     const qsizetype n = bytes.size();
     qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, in + i, sizeof word);
-        if (!holdsC1Byte(word))
+    for (; i + kGroup <= n; i += kGroup) {
+        quint64 words[kGroup / 8];
+        std::memcpy(words, in + i, sizeof words);
+        if ((c1Bytes(words[0]) | c1Bytes(words[1]) | c1Bytes(words[2]) | c1Bytes(words[3])) == 0)
             continue;
-        for (qsizetype k = i; k < i + 8; ++k)
+        for (qsizetype k = i; k < i + kGroup; ++k)
             out[k] = QChar(table[in[k]]);
     }
     for (; i < n; ++i)
