@@ -11,6 +11,8 @@
 
 #include <QDir>
 
+#include <vector>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -138,6 +140,92 @@ TEST(DecodeInChunks, ChunkBoundariesChangeNothing)
     const DecodedText u = TextFile::decode(utf16);
     EXPECT_EQ(u.format.encoding, Enc::Utf16LE);
     EXPECT_EQ(u.text, QString(32766, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80"));
+}
+
+// Windows-1252 is decoded as Latin-1 and only its bytes 0x80 to 0x9F are
+// mended, 32 bytes (four words of eight) tested at a time.
+const char16_t kWindows1252From0x80[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QChar windows1252(uchar b)
+{
+    return b >= 0x80 && b < 0xA0 ? QChar(kWindows1252From0x80[b - 0x80]) : QChar(b);
+}
+
+// Fault guarded: a byte whose character differs from its Latin-1 one left
+// unmended (or another byte changed) by the decoding in groups.
+TEST(DecodeWindows1252, EveryByteIsItsCharacter)
+{
+    QByteArray bytes;
+    QString text;
+    for (int b = 0; b < 256; ++b) {
+        bytes += char(b);
+        text += windows1252(uchar(b));
+    }
+    // Put the 256 bytes at each offset of a group.
+    for (int lead = 0; lead < 32; ++lead) {
+        SCOPED_TRACE(lead);
+        const DecodedText d = TextFile::decode(QByteArray(lead, 'a') + bytes);
+        EXPECT_EQ(d.format.encoding, Enc::Windows1252);
+        // CR and CR LF become LF.
+        QString expected = QString(lead, QLatin1Char('a')) + text;
+        expected.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        EXPECT_EQ(d.text, expected);
+    }
+}
+
+// Fault guarded: one byte 0x80 to 0x9F alone in its group (in any of its
+// words), at either end of a file or around the end of a chunk, read as
+// Latin-1.
+TEST(DecodeWindows1252, LoneC1ByteAtEveryPlace)
+{
+    const qsizetype chunk = 65536;
+    std::vector<qsizetype> places;
+    for (qsizetype p = 1; p < 70; ++p)
+        places.push_back(p);
+    for (qsizetype p = chunk - 33; p < chunk + 34; ++p)
+        places.push_back(p);
+    for (qsizetype place : places) {
+        for (uchar b : {uchar(0x80), uchar(0x8D), uchar(0x9F)}) {
+            SCOPED_TRACE(testing::Message() << place << " " << int(b));
+            // The first byte, invalid as UTF-8, makes the file Windows-1252.
+            for (qsizetype tail : {qsizetype(0), qsizetype(1), qsizetype(9), qsizetype(40)}) {
+                QByteArray bytes = "\xE9" + QByteArray(place - 1, 'a');
+                bytes += char(b);
+                bytes += QByteArray(tail, 'z');
+                const QString expected = QChar(0xE9) + QString(place - 1, QLatin1Char('a')) + windows1252(b) +
+                                         QString(tail, QLatin1Char('z'));
+                EXPECT_EQ(TextFile::decode(bytes).text, expected);
+            }
+        }
+    }
+}
+
+// Fault guarded: text between line ends lost or moved to the wrong place
+// when the runs between CRs are moved down as a whole.
+TEST(DecodeLineEnds, RunsBetweenCrsKeepTheirText)
+{
+    const struct {
+        const char *bytes;
+        const char *text;
+        End lineEnd;
+    } cases[] = {
+        {"\r", "\n", End::CR},
+        {"\r\n", "\n", End::CRLF},
+        {"\r\r\n\r", "\n\n\n", End::CR},
+        {"ab\r\ncd\ref\n\rgh", "ab\ncd\nef\n\ngh", End::CRLF},
+        {"x\ny\r\nz", "x\ny\nz", End::LF},
+        {"long line\r\r\r\nend\r", "long line\n\n\nend\n", End::CR},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const DecodedText d = TextFile::decode(QByteArray(c.bytes));
+        EXPECT_EQ(d.text, QString::fromLatin1(c.text));
+        EXPECT_EQ(int(d.format.lineEnd), int(c.lineEnd));
+    }
 }
 
 TEST(Encode, CharacterOutside1252FallsBackToUtf8)

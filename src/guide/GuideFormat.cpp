@@ -49,6 +49,13 @@ qsizetype nextMatch(QStringView line, qsizetype from, const PreparationPass &pas
     const char16_t first = pass.command[0].unicode();
     char16_t units[3] = {first, 0, 0};
     const int kinds = pass.ignoreCase ? codeUnitsWithUpper(first, units) : 1;
+    if (kinds == 1) { // "@" and the tab: one scan, no nearest to choose
+        for (qsizetype i = line.indexOf(QChar(first), from); i >= 0; i = line.indexOf(QChar(first), i + 1)) {
+            if (matchesAt(line, i, pass))
+                return i;
+        }
+        return -1;
+    }
     qsizetype next[3];
     for (int k = 0; k < kinds; ++k)
         next[k] = line.indexOf(QChar(units[k]), from);
@@ -102,14 +109,14 @@ const PreparationPass &preparationPass(int index)
 // characters are visited without effect: no replacement holds a character
 // that begins its own command (blanks are not tabs, and "INK" holds no "S"),
 // so the visit goes on at the character after the match.
-QString runPreparationPass(const QString &line, const PreparationPass &pass)
+bool runPreparationPassInto(QStringView line, const PreparationPass &pass, QString &out)
 {
     const qsizetype last = line.size() + 1; // E, fixed when the pass begins
     qsizetype match = nextMatch(line, 0, pass);
     if (match < 0)
-        return line; // nothing to change: no copy
+        return false; // nothing to change: no copy
 
-    QString out;
+    out.resize(0); // keeps the room of an earlier line
     out.reserve(line.size() + 16);
     const qsizetype n = pass.command.size();
     qsizetype src = 0;
@@ -118,7 +125,7 @@ QString runPreparationPass(const QString &line, const PreparationPass &pass)
         pos += match - src;
         if (pos > last)
             break;
-        out.append(QStringView(line).mid(src, match - src));
+        out.append(line.mid(src, match - src));
         out.append(pass.replacement);
         src = match + n;
         if (pass.replacement.isEmpty()) {
@@ -132,16 +139,33 @@ QString runPreparationPass(const QString &line, const PreparationPass &pass)
             break;
         match = nextMatch(line, src, pass);
     }
-    out.append(QStringView(line).mid(src));
-    return out;
+    out.append(line.mid(src));
+    return true;
+}
+
+QString runPreparationPass(const QString &line, const PreparationPass &pass)
+{
+    QString out;
+    return runPreparationPassInto(line, pass, out) ? out : line;
 }
 
 QString prepareLine(const QString &line)
 {
-    QString current = line;
-    for (const PreparationPass &pass : kPasses)
-        current = runPreparationPass(current, pass);
-    return current;
+    LinePreparation preparation;
+    return preparation.prepare(line);
+}
+
+// Each pass that changes the line writes into the working line that does not
+// hold it, so the two take turns.
+const QString &LinePreparation::prepare(const QString &line)
+{
+    const QString *current = &line;
+    for (const PreparationPass &pass : kPasses) {
+        QString &spare = current == &first_ ? second_ : first_;
+        if (runPreparationPassInto(*current, pass, spare))
+            current = &spare;
+    }
+    return *current;
 }
 
 bool isBareEndLine(QStringView line)

@@ -48,8 +48,27 @@ const PreparationPass &preparationPass(int index); // 0 <= index < 8
 // position is thus not looked at again, and a lengthening pass never looks
 // beyond E. Linear in the line's length.
 QString runPreparationPass(const QString &line, const PreparationPass &pass);
+// The same pass written into `out`, whose room is reused: returns false and
+// leaves `out` as it is when the pass changes nothing; otherwise `out` holds
+// the changed line. `line` must not view `out`'s characters.
+bool runPreparationPassInto(QStringView line, const PreparationPass &pass, QString &out);
 // All eight passes, in order.
 QString prepareLine(const QString &line);
+
+// All eight passes, in order, for one line after another: the passes write
+// into two working lines kept from call to call, so a page's lines cost no
+// allocation once the working lines have grown to the longest of them.
+class LinePreparation {
+public:
+    // `line` after the eight passes: `line` itself when no pass changes it,
+    // else one of the working lines. Valid until the next call or until
+    // `line` changes or goes.
+    const QString &prepare(const QString &line);
+
+private:
+    QString first_;
+    QString second_;
+};
 
 // "@ENDNODE" exactly, case ignored: the end line that adds nothing to the page.
 bool isBareEndLine(QStringView line);

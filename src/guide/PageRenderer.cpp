@@ -19,12 +19,12 @@ qint16 plusOne(qint16 n)
     return n < std::numeric_limits<qint16>::max() ? qint16(n + 1) : n;
 }
 
-void chopTrailing(QString &text, QChar c)
+QStringView chopTrailing(QStringView text, QChar c)
 {
     qsizetype n = text.size();
     while (n > 0 && text[n - 1] == c)
         --n;
-    text.truncate(n);
+    return text.first(n);
 }
 
 // The working values of one rendering. Positions are 1-based, as the line
@@ -40,7 +40,7 @@ public:
             page_.linecount = plusOne(page_.linecount);
             return true;
         }
-        line_ = prepareLine(read);
+        line_ = preparation_.prepare(read);
         makePageLine();
         page_.linecount = plusOne(page_.linecount);
         return beginsEndLine(line_);
@@ -57,7 +57,7 @@ private:
     {
         if (count <= 0 || start > length())
             return {};
-        return QStringView(line_).mid(start - 1, count);
+        return line_.mid(start - 1, count);
     }
 
     void makePageLine()
@@ -106,10 +106,8 @@ private:
     // trailing blanks and trailing double quotes removed.
     QString caption() const
     {
-        QString text = cut(commandStart_ + 3, actionEnd_ - (commandStart_ + 3)).toString();
-        chopTrailing(text, QLatin1Char(' '));
-        chopTrailing(text, QLatin1Char('"'));
-        return text;
+        const QStringView text = cut(commandStart_ + 3, actionEnd_ - (commandStart_ + 3));
+        return chopTrailing(chopTrailing(text, QLatin1Char(' ')), QLatin1Char('"')).toString();
     }
 
     // From the fifth character after "LINK" began up to the next "}" after
@@ -122,9 +120,7 @@ private:
         qsizetype end = line_.indexOf(QLatin1Char('}'), from); // 0-based: position from + 1 on
         if (end < 0)
             end = length();
-        QString text = line_.mid(from - 1, end - (from - 1));
-        chopTrailing(text, QLatin1Char(' '));
-        return text;
+        return chopTrailing(line_.mid(from - 1, end - (from - 1)), QLatin1Char(' ')).toString();
     }
 
     // The "}" at position i.
@@ -138,7 +134,7 @@ private:
             link.left = float(kCharacterWidth * double(measure_));
             measure_ += L + 2;
             const qsizetype gapStart = page_.text.size();
-            page_.text.append(QString(14 * L / 5 + 1, QLatin1Char(' ')));
+            page_.text.resize(gapStart + 14 * L / 5 + 1, QLatin1Char(' '));
             page_.gaps.push_back({gapStart, page_.text.size(), measure_});
             link.top = origin_ + kPageLineHeight * float(page_.linecount);
             link.width = float(90 * L + 65);
@@ -161,7 +157,10 @@ private:
 
     const float origin_;
     RenderedPage page_;
-    QString line_;
+    LinePreparation preparation_;
+    // The line being made into a page line: the line read or one of the
+    // preparation's working lines, valid while addLine() runs.
+    QStringView line_;
     qsizetype copyStart_ = 1;
     qsizetype measure_ = 0; // length of the measure text
     qsizetype commandStart_ = 0;

@@ -110,6 +110,40 @@ const std::array<char16_t, 256> &windows1252Table()
     return table;
 }
 
+// The bytes 0x80 to 0x9F are the only ones whose Windows-1252 character
+// differs from their Latin-1 one. Such a byte is 0x80 once its low five bits
+// are cleared, which makes it a zero byte of `x`; the result is not zero
+// exactly when one of the eight bytes in `word` is one (the test for a zero
+// byte is exact for the word as a whole).
+quint64 c1Bytes(quint64 word)
+{
+    constexpr quint64 kOnes = 0x0101010101010101u;
+    const quint64 x = (word & (kOnes * 0xE0)) ^ (kOnes * 0x80);
+    return (x - kOnes) & ~x & (kOnes * 0x80);
+}
+
+// Puts the Windows-1252 character of each byte 0x80 to 0x9F of `bytes` over
+// its Latin-1 one in `out`, which holds the bytes' Latin-1 text. The bytes
+// are tested 32 at a time; only a group that holds such a byte is mended
+// byte by byte (the table gives every other byte its Latin-1 character).
+void mendC1Bytes(QByteArrayView bytes, QChar *out, const std::array<char16_t, 256> &table)
+{
+    constexpr qsizetype kGroup = 32;
+    const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        quint64 words[kGroup / 8];
+        std::memcpy(words, in + i, sizeof words);
+        if ((c1Bytes(words[0]) | c1Bytes(words[1]) | c1Bytes(words[2]) | c1Bytes(words[3])) == 0)
+            continue;
+        for (qsizetype k = i; k < i + kGroup; ++k)
+            out[k] = QChar(table[in[k]]);
+    }
+    for (; i < n; ++i)
+        out[i] = QChar(table[in[i]]);
+}
+
 // How many bytes of `bytes` end with a complete UTF-8 sequence: a sequence
 // cut by the end of the buffer is left for the next read.
 qsizetype completeUtf8(QByteArrayView bytes)
@@ -209,16 +243,19 @@ private:
         }
     }
 
+    // Windows-1252 is Latin-1 but for the bytes 0x80 to 0x9F: the chunk is
+    // decoded as Latin-1 by the system's converter, then those bytes are
+    // mended from the table.
     Pass windows1252(Output &text)
     {
         const std::array<char16_t, 256> &table = windows1252Table();
+        QStringDecoder latin1(QStringDecoder::Latin1, QStringConverter::Flag::Stateless);
         for (;;) {
-            const uchar *in = reinterpret_cast<const uchar *>(buffer_.get());
-            const uchar *const end = in + got_;
-            QChar *out = text.room(got_);
-            while (in != end)
-                *out++ = QChar(table[*in++]);
-            text.commit(out);
+            const QByteArrayView bytes(buffer_.get(), got_);
+            QChar *const out = text.room(got_);
+            QChar *const end = latin1.appendToBuffer(out, bytes);
+            mendC1Bytes(bytes, out, table);
+            text.commit(end);
             if (atEnd_)
                 return Pass::Done;
             if (!fill(0))
@@ -258,38 +295,38 @@ public:
     bool tooLarge() const { return tooLarge_; }
 };
 
-TextFormat::LineEnd firstLineEnd(const QString &text)
+// The first line end found: a CR in front of the first LF decides.
+TextFormat::LineEnd firstLineEnd(QStringView text)
 {
-    const QChar *p = text.constData();
-    const QChar *end = p + text.size();
-    for (; p < end; ++p) {
-        if (*p == QLatin1Char('\n'))
-            return TextFormat::LineEnd::LF;
-        if (*p == QLatin1Char('\r'))
-            return p + 1 < end && p[1] == QLatin1Char('\n') ? TextFormat::LineEnd::CRLF : TextFormat::LineEnd::CR;
-    }
-    return TextFormat::LineEnd::LF;
+    const qsizetype lf = text.indexOf(u'\n');
+    const qsizetype cr = (lf < 0 ? text : text.first(lf)).indexOf(u'\r');
+    if (cr < 0)
+        return TextFormat::LineEnd::LF;
+    return cr + 1 < text.size() && text[cr + 1] == u'\n' ? TextFormat::LineEnd::CRLF : TextFormat::LineEnd::CR;
 }
 
-// CR LF and lone CR become LF, in one pass.
+// CR LF and lone CR become LF, in one pass: the text between two CRs is
+// found by the system's scan and moved down as a whole.
 void normaliseLineEnds(QString &text)
 {
-    if (!text.contains(QLatin1Char('\r')))
+    qsizetype in = text.indexOf(QLatin1Char('\r'));
+    if (in < 0)
         return;
-    QChar *out = text.data();
-    const QChar *in = out;
-    const QChar *end = in + text.size();
-    while (in < end) {
-        if (*in == QLatin1Char('\r')) {
-            *out++ = QLatin1Char('\n');
+    QChar *data = text.data();
+    const qsizetype size = text.size();
+    qsizetype out = in;
+    while (in < size) { // a CR stands at `in`
+        data[out++] = QLatin1Char('\n');
+        ++in;
+        if (in < size && data[in] == QLatin1Char('\n'))
             ++in;
-            if (in < end && *in == QLatin1Char('\n'))
-                ++in;
-        } else {
-            *out++ = *in++;
-        }
+        const qsizetype cr = QStringView(data + in, size - in).indexOf(u'\r');
+        const qsizetype run = cr < 0 ? size - in : cr;
+        std::memmove(data + out, data + in, size_t(run) * sizeof(QChar));
+        out += run;
+        in += run;
     }
-    text.truncate(out - text.constData());
+    text.truncate(out);
 }
 
 QByteArray encodeUtf16(const QString &text, bool littleEndian)
