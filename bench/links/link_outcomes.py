@@ -56,6 +56,12 @@ def outcome(first, state):
     return "other file" if "/" in current else "node page"
 
 
+def page(state):
+    """What a state says of the page on view, without the menus and the other
+    views, which later builds may extend."""
+    return {key: state[key] for key in ("title", "messages", "fields", "history", "label1", "buttons", "slots")}
+
+
 def guides(corpus):
     for folder, _, names in sorted(os.walk(corpus)):
         for name in sorted(names):
@@ -102,7 +108,7 @@ def main():
             if not args.before:
                 continue
             before_first, before = results["before"]
-            if before_first != after_first or len(before) != len(after):
+            if page(before_first) != page(after_first) or len(before) != len(after):
                 broken.append("%s: the first page differs" % guide)
                 continue
             for k, (old, new) in enumerate(zip(before, after)):
@@ -110,7 +116,7 @@ def main():
                 counts["before"][was] += 1
                 if was != now:
                     changed[(was, now)] += 1
-                if was in WORKED and old != new:
+                if was in WORKED and page(old) != page(new):
                     same_failed += 1
                     broken.append("%s, link %d: %s before, %s after" % (guide, k, was, now))
     finally:
