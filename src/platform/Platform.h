@@ -5,11 +5,15 @@
 // to the user: the core hands them values and reads back their answers.
 #pragma once
 
+#include "platform/FileBytes.h"
+#include "platform/TextSpans.h"
 #include "platform/Version.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 #include <memory>
 #include <optional>
@@ -41,6 +45,9 @@ public:
     virtual ~Printer() = default;
     // Prints plain text; false when the print failed.
     virtual bool printText(const QString &text) = 0;
+    // The same for a text read in spans; a platform that lays pages out as
+    // it reads prints a text of any size without holding it whole.
+    virtual bool printSpans(const TextSpans &text) { return printText(text.toString()); }
 };
 
 // The common dialog: file-open, file-save and printer dialogs, all modal.
@@ -87,6 +94,17 @@ public:
     // The size the file had when it was opened, in bytes (a hint for
     // buffers: the file may change while it is read).
     virtual qint64 sizeHint() const = 0;
+};
+
+// Bytes handed out in order, for a file written in a stream.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // The next bytes into `chunk` (replacing what it held); false at the
+    // end, with `chunk` empty. A source that fails says so in failure().
+    virtual bool next(QByteArray &chunk) = 0;
+    // Empty, or why the bytes could not be produced.
+    virtual QString failure() const { return QString(); }
 };
 
 // The outcome of replacing a file: empty `reason` on success, otherwise the
@@ -136,6 +154,43 @@ public:
     // when the folder refuses a temporary file is an existing, writable file
     // written in place.
     virtual SaveResult replace(const QString &path, const QByteArray &bytes) = 0;
+    // The same with the bytes taken from `source` as they are written, so
+    // that a text of any size is saved without holding it encoded whole.
+    // The source may read the file being replaced (a document over its
+    // own file's bytes): a store that must write such a file in place takes
+    // all of the bytes first. A failing source fails the replace, and the
+    // old file stays whole.
+    virtual SaveResult replaceFrom(const QString &path, ByteSource &source)
+    {
+        QByteArray all, chunk;
+        while (source.next(chunk))
+            all.append(chunk);
+        if (!source.failure().isEmpty())
+            return SaveResult{source.failure()};
+        return replace(path, all);
+    }
+    // The bytes of the regular file at `path` (after following symbolic
+    // links), mapped where the store can, else read whole; null when it
+    // cannot be read, as openRead. The store keeps nothing of them.
+    virtual std::shared_ptr<const FileBytes> openBytes(const QString &path)
+    {
+        std::unique_ptr<FileReader> reader = openRead(path);
+        if (!reader)
+            return nullptr;
+        QByteArray all;
+        all.reserve(qsizetype(std::max<qint64>(reader->sizeHint(), 0)));
+        char buffer[65536];
+        for (;;) {
+            qint64 n = 0;
+            const FileReader::Status st = reader->read(buffer, sizeof buffer, n);
+            if (st == FileReader::Status::Data)
+                all.append(buffer, qsizetype(n));
+            else if (st == FileReader::Status::End)
+                return std::make_shared<MemoryBytes>(std::move(all));
+            else if (st == FileReader::Status::Failed)
+                return nullptr;
+        }
+    }
     // Whether anything at all stands at `path`: a file, a folder, a device,
     // a dangling symbolic link.
     virtual bool entryExists(const QString &path) = 0;
@@ -180,6 +235,9 @@ class Clipboard {
 public:
     virtual ~Clipboard() = default;
     virtual void setText(const QString &text) = 0;
+    // The same for a text read in spans, which must stay readable while the
+    // clipboard holds it: a platform may hand it out only when it is pasted.
+    virtual void setTextSpans(std::shared_ptr<const TextSpans> text) { setText(text->toString()); }
     virtual QString text() const = 0;
 };
 
