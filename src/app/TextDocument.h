@@ -59,8 +59,14 @@ public:
         qint64 oldLength = 0;
     };
 
-    // What a Scan found in a run of chunks, for applyScan.
-    struct ScanPart;
+    // What a Scan found in a run of chunks, for applyScan. Opaque; it may
+    // be dropped on any thread.
+    struct ScanPart {
+        struct Found;
+        explicit ScanPart(std::unique_ptr<Found> found);
+        ~ScanPart();
+        std::unique_ptr<Found> found;
+    };
 
     // Reads the original's chunks from where the index ends, on any thread.
     class Scan {

@@ -1,0 +1,41 @@
+// A search for a text with letter case ignored, over a text handed in runs.
+//
+// Each code unit is compared by its simple upper-case form (foldUpper,
+// guide/LetterCase.h), as findIgnoringCase compares them, and the answers
+// are the same. The search is Knuth-Morris-Pratt over the upper-case forms,
+// so it stays linear however the texts repeat themselves; where no part of a
+// match is pending it jumps to the next unit that can begin one (the units
+// whose upper case is the sought text's first), several at a time, and
+// folds only those.
+#pragma once
+
+#include <QStringView>
+
+#include <vector>
+
+namespace glimmet {
+
+class CaseBlindSearch {
+public:
+    // `what` must not be empty.
+    explicit CaseBlindSearch(QStringView what);
+
+    // Feeds the next run of the text; gives the offset in the run of the
+    // last unit of the first match that ends in it, or -1. Runs go on where
+    // the previous one stopped, so a match may span several.
+    qint64 feed(const char16_t *run, qint64 n);
+    qint64 length() const { return qint64(needle_.size()); }
+
+private:
+    qint64 nextCandidate(const char16_t *run, qint64 from, qint64 n) const;
+
+    std::vector<char16_t> needle_;
+    std::vector<qint64> border_;
+    qint64 matched_ = 0;
+    // The units whose upper case is the first of needle_ (jump_ false when
+    // there are too many to look for at once).
+    char16_t starts_[4] = {};
+    bool jump_ = false;
+};
+
+} // namespace glimmet
