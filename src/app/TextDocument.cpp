@@ -223,7 +223,7 @@ public:
         found->layout = layout_;
         found->chunks.reserve(size_t(to - next_));
         for (qint64 k = next_; k < to; ++k) {
-            if (cancelled(cancel, k))
+            if (cancelled(cancel, k - next_))
                 return nullptr;
             const ChunkFacts f = analyseChunk(layout_, k);
             if (!f.valid)
@@ -235,9 +235,10 @@ public:
     }
 
 private:
-    static bool cancelled(const std::atomic<bool> *cancel, qint64 k)
+    // Asked every 64 chunks (1 MiB), from the first on.
+    static bool cancelled(const std::atomic<bool> *cancel, qint64 done)
     {
-        return cancel && k % 64 == 0 && cancel->load(std::memory_order_relaxed);
+        return cancel && done % 64 == 0 && cancel->load(std::memory_order_relaxed);
     }
 
     // An invalid UTF-8 byte: the chunks up to `to` again, as Windows-1252.
