@@ -2,6 +2,8 @@
 
 #include "guide/LetterCase.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -10,40 +12,59 @@ namespace glimmet {
 
 namespace {
 
-// The units whose upper case is `upper`, up to four of them; the count
-// found (more than four: 5).
-int unitsWithUpper(char16_t upper, char16_t out[4])
+// The units whose upper case is `upper` beyond ASCII, up to three of them;
+// the count found. Found once for each unit sought (a search repeated for
+// the same text asks again and again).
+int unitsWithUpper(char16_t upper, char16_t out[3])
 {
-    if (upper < 0x80) {
-        char16_t some[3];
-        const int n = codeUnitsWithUpper(upper, some);
-        for (int i = 0; i < n; ++i)
-            out[i] = some[i];
-        return n;
-    }
-    // Beyond ASCII the forms are found once for each first unit sought
-    // (a search repeated for the same text asks again and again).
     thread_local char16_t lastUpper = 0;
-    thread_local int lastCount = 0;
-    thread_local char16_t last[4] = {};
-    if (lastCount == 0 || lastUpper != upper) {
+    thread_local int lastCount = -1;
+    thread_local char16_t last[3] = {};
+    if (lastCount < 0 || lastUpper != upper) {
         int n = 0;
-        for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
             if (foldUpper(char16_t(c)) == upper) {
-                if (n < 4)
+                if (n < 3)
                     last[n] = char16_t(c);
                 ++n;
             }
         }
         lastUpper = upper;
-        lastCount = n > 4 ? 5 : n;
+        lastCount = std::min(n, 3);
     }
-    for (int i = 0; i < lastCount && i < 4; ++i)
-        out[i] = last[i];
+    std::copy(last, last + lastCount, out);
     return lastCount;
 }
 
 } // namespace
+
+CaseBlindSearch::UnitTest CaseBlindSearch::testFor(char16_t upper)
+{
+    UnitTest t;
+    t.value = upper;
+    if (upper < 0x80) {
+        // An ASCII letter is itself with bit 5 set, whatever its case; I and
+        // S are also the upper case of one unit beyond ASCII each (see
+        // codeUnitsWithUpper). Any other ASCII unit is its own only.
+        if (upper >= 'A' && upper <= 'Z') {
+            t.orMask = 0x20;
+            t.value = char16_t(upper | 0x20);
+            t.hasExtra = upper == 'I' || upper == 'S';
+            t.extra = upper == 'I' ? char16_t(0x0131) : char16_t(0x017F);
+        }
+        return t;
+    }
+    char16_t units[3];
+    const int n = unitsWithUpper(upper, units);
+    if (n > 2) {
+        t.any = true;
+    } else if (n >= 1) {
+        t.value = units[0];
+        t.hasExtra = n == 2;
+        t.extra = units[n - 1];
+    }
+    return t;
+}
 
 CaseBlindSearch::CaseBlindSearch(QStringView what) : needle_(size_t(what.size())), border_(size_t(what.size()), 0)
 {
@@ -59,43 +80,67 @@ CaseBlindSearch::CaseBlindSearch(QStringView what) : needle_(size_t(what.size())
     }
     if (needle_.empty())
         return;
-    const int n = unitsWithUpper(needle_[0], starts_);
-    jump_ = n >= 1 && n <= 4;
-    for (int i = n; jump_ && i < 4; ++i)
-        starts_[i] = starts_[0];
+    first_ = testFor(needle_[0]);
+    if (needle_.size() > 1)
+        second_ = testFor(needle_[1]);
+    else
+        second_.any = true;
+    jump_ = !first_.any;
+}
+
+template <bool Extra0, bool Extra1, bool Second>
+qint64 CaseBlindSearch::nextStart(const char16_t *run, qint64 from, qint64 n) const
+{
+    qint64 i = from;
+#if defined(__SSE2__)
+    const __m128i or0 = _mm_set1_epi16(short(first_.orMask));
+    const __m128i v0 = _mm_set1_epi16(short(first_.value));
+    const __m128i x0 = _mm_set1_epi16(short(first_.extra));
+    const __m128i or1 = _mm_set1_epi16(short(second_.orMask));
+    const __m128i v1 = _mm_set1_epi16(short(second_.value));
+    const __m128i x1 = _mm_set1_epi16(short(second_.extra));
+    // The places among the 8 units at `p` where a match can begin.
+    const auto starts = [&](const char16_t *p) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        __m128i m = _mm_cmpeq_epi16(_mm_or_si128(a, or0), v0);
+        if (Extra0)
+            m = _mm_or_si128(m, _mm_cmpeq_epi16(a, x0));
+        if (Second) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+            __m128i m1 = _mm_cmpeq_epi16(_mm_or_si128(b, or1), v1);
+            if (Extra1)
+                m1 = _mm_or_si128(m1, _mm_cmpeq_epi16(b, x1));
+            m = _mm_and_si128(m, m1);
+        }
+        return m;
+    };
+    // The second unit's test reads one unit past the eight.
+    for (; i + 17 <= n; i += 16) {
+        const __m128i lo = starts(run + i);
+        const __m128i hi = starts(run + i + 8);
+        const int mask = _mm_movemask_epi8(_mm_packs_epi16(lo, hi));
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (first_(run[i]) && (!Second || i + 1 == n || second_(run[i + 1])))
+            return i;
+    }
+    return n;
 }
 
 qint64 CaseBlindSearch::nextCandidate(const char16_t *run, qint64 from, qint64 n) const
 {
-    qint64 i = from;
-#if defined(__SSE2__)
-    const __m128i a = _mm_set1_epi16(short(starts_[0]));
-    const __m128i b = _mm_set1_epi16(short(starts_[1]));
-    const __m128i c = _mm_set1_epi16(short(starts_[2]));
-    const __m128i d = _mm_set1_epi16(short(starts_[3]));
-    const auto hits = [&](const char16_t *p) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b)),
-                            _mm_or_si128(_mm_cmpeq_epi16(v, c), _mm_cmpeq_epi16(v, d)));
+    using Find = qint64 (CaseBlindSearch::*)(const char16_t *, qint64, qint64) const;
+    static constexpr Find kinds[8] = {
+        &CaseBlindSearch::nextStart<false, false, false>, &CaseBlindSearch::nextStart<false, false, true>,
+        &CaseBlindSearch::nextStart<false, true, false>,  &CaseBlindSearch::nextStart<false, true, true>,
+        &CaseBlindSearch::nextStart<true, false, false>,  &CaseBlindSearch::nextStart<true, false, true>,
+        &CaseBlindSearch::nextStart<true, true, false>,   &CaseBlindSearch::nextStart<true, true, true>,
     };
-    for (; i + 32 <= n; i += 32) {
-        const __m128i any = _mm_or_si128(_mm_or_si128(hits(run + i), hits(run + i + 8)),
-                                         _mm_or_si128(hits(run + i + 16), hits(run + i + 24)));
-        if (_mm_movemask_epi8(any) != 0)
-            break;
-    }
-    for (; i + 8 <= n; i += 8) {
-        const int mask = _mm_movemask_epi8(hits(run + i));
-        if (mask != 0)
-            return i + __builtin_ctz(unsigned(mask)) / 2;
-    }
-#endif
-    for (; i < n; ++i) {
-        const char16_t u = run[i];
-        if (u == starts_[0] || u == starts_[1] || u == starts_[2] || u == starts_[3])
-            return i;
-    }
-    return n;
+    const int kind = (first_.hasExtra ? 4 : 0) | (second_.hasExtra ? 2 : 0) | (second_.any ? 0 : 1);
+    return (this->*kinds[kind])(run, from, n);
 }
 
 qint64 CaseBlindSearch::feed(const char16_t *run, qint64 n)
@@ -108,9 +153,9 @@ qint64 CaseBlindSearch::feed(const char16_t *run, qint64 n)
                 i = nextCandidate(run, i, n);
                 if (i == n)
                     return -1;
-            } else if (foldUpper(run[i]) != first) {
-                continue;
             }
+            if (foldUpper(run[i]) != first)
+                continue;
             matched_ = 1;
         } else {
             const char16_t c = foldUpper(run[i]);

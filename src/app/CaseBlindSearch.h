@@ -27,14 +27,29 @@ public:
     qint64 length() const { return qint64(needle_.size()); }
 
 private:
+    // Units whose upper case is one unit of needle_: those u with
+    // (u | orMask) == value, or u == extra when hasExtra.
+    struct UnitTest {
+        char16_t orMask = 0;
+        char16_t value = 0;
+        char16_t extra = 0;
+        bool hasExtra = false;
+        bool any = false; // too many units: every unit may be one
+        bool operator()(char16_t u) const { return any || char16_t(u | orMask) == value || (hasExtra && u == extra); }
+    };
+    static UnitTest testFor(char16_t upper);
+    template <bool Extra0, bool Extra1, bool Second>
+    qint64 nextStart(const char16_t *run, qint64 from, qint64 n) const;
     qint64 nextCandidate(const char16_t *run, qint64 from, qint64 n) const;
 
     std::vector<char16_t> needle_;
     std::vector<qint64> border_;
     qint64 matched_ = 0;
-    // The units whose upper case is the first of needle_ (jump_ false when
-    // there are too many to look for at once).
-    char16_t starts_[4] = {};
+    // Where no part of a match is pending, a match can begin only at a unit
+    // that passes first_ followed by one that passes second_: the search
+    // jumps to the next such place (jump_ false: first_ lets too many pass).
+    UnitTest first_;
+    UnitTest second_;
     bool jump_ = false;
 };
 

@@ -140,6 +140,16 @@ bool countUtf8(const uchar *p, qint64 n, qint64 &units)
     return true;
 }
 
+// The bits set in a 17-bit mask (without a call into the compiler's
+// library where the processor has no instruction for it).
+qint64 bitCount(unsigned x)
+{
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return qint64((x * 0x01010101u) >> 24);
+}
+
 // The bytes of one chunk's range, as a byte encoding sees its line ends.
 struct ByteScan {
     bool nonAscii = false;
@@ -164,7 +174,7 @@ ByteScan scanBytes(const uchar *data, qint64 from, qint64 to)
         const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
         if ((lfs | crs) != 0) {
             s.anyCR = s.anyCR || crs != 0;
-            s.droppedLFs += __builtin_popcount(lfs & ((crs << 1) | (crBefore ? 1u : 0u)));
+            s.droppedLFs += bitCount(lfs & ((crs << 1) | (crBefore ? 1u : 0u)));
             if (s.firstEnd < 0)
                 s.firstEnd = i + __builtin_ctz(lfs | crs);
         }

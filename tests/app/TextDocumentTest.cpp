@@ -248,9 +248,9 @@ TEST(TextDocumentFind, EveryUnitWithAnAsciiUpperCaseIsAStart)
 
 TEST(TextDocumentFind, AgreesWithFindIgnoringCase)
 {
-    // The original has "Needle" across the first chunk edge and "hay" at
+    // The original has "Needle" from the first chunk's last unit on, "hay" at
     // its end; typed units follow with "STACK" and a few more.
-    QByteArray bytes = QByteArray(qsizetype(kChunk - 3), 'a');
+    QByteArray bytes = QByteArray(qsizetype(kChunk - 1), 'a');
     bytes += "Needle, Stra\xC3\x9F" "e, I and s, \xC3\xA9t\xC3\xA9, \xF0\x9F\x98\x80 aaab ";
     bytes += QByteArray(qsizetype(kChunk), 'a') + "b hay";
     TextDocument doc(bytesOf(bytes), 0);
