@@ -92,52 +92,170 @@ void decodeUtf16(const ChunkLayout &l, qint64 from, qint64 units, char16_t *out)
     }
 }
 
-// Whether [p, p + n) is valid UTF-8 (as the system's decoder judges it: no
-// overlong form, no surrogate, nothing past U+10FFFF, no sequence cut off);
-// `units` gets the UTF-16 units it decodes to.
-bool countUtf8(const uchar *p, qint64 n, qint64 &units)
+// UTF-8 to UTF-16, for bytes the index found valid: gives the units
+// written to `out`, which has room for n. Bytes that changed since they
+// were checked still give some units, never more than there are bytes.
+qint64 decodeUtf8(const uchar *p, qint64 n, char16_t *out)
 {
     qint64 i = 0;
-    qint64 u = 0;
+    qint64 o = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        if (i + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i))) == 0) {
-            i += 16;
-            u += 16;
-            continue;
+        if (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            if (_mm_movemask_epi8(v) == 0) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o + 8), _mm_unpackhi_epi8(v, zero));
+                i += 16;
+                o += 16;
+                continue;
+            }
         }
 #endif
-        const uchar c = p[i];
+        const unsigned c = p[i];
         if (c < 0x80) {
-            ++i;
-            ++u;
-        } else if (c < 0xC2) {
-            return false;
-        } else if (c < 0xE0) {
-            if (i + 1 >= n || !isContinuation(p[i + 1]))
-                return false;
+            out[o++] = char16_t(c);
+            i += 1;
+        } else if (c < 0xE0 && i + 1 < n) {
+            out[o++] = char16_t((c & 0x1F) << 6 | (p[i + 1] & 0x3Fu));
             i += 2;
-            ++u;
-        } else if (c < 0xF0) {
-            if (i + 2 >= n || !isContinuation(p[i + 1]) || !isContinuation(p[i + 2]))
-                return false;
-            if ((c == 0xE0 && p[i + 1] < 0xA0) || (c == 0xED && p[i + 1] >= 0xA0))
-                return false;
+        } else if (c < 0xF0 && i + 2 < n) {
+            out[o++] = char16_t((c & 0x0F) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu));
             i += 3;
-            ++u;
-        } else if (c < 0xF5) {
-            if (i + 3 >= n || !isContinuation(p[i + 1]) || !isContinuation(p[i + 2]) || !isContinuation(p[i + 3]))
-                return false;
-            if ((c == 0xF0 && p[i + 1] < 0x90) || (c == 0xF4 && p[i + 1] >= 0x90))
-                return false;
+        } else if (c >= 0xF0 && i + 3 < n) {
+            const char32_t cp = ((c & 0x07) << 18 | (p[i + 1] & 0x3Fu) << 12 | (p[i + 2] & 0x3Fu) << 6
+                                 | (p[i + 3] & 0x3Fu)) - 0x10000;
+            out[o++] = char16_t(0xD800 + ((cp >> 10) & 0x3FF));
+            out[o++] = char16_t(0xDC00 + (cp & 0x3FF));
             i += 4;
-            u += 2;
         } else {
-            return false;
+            out[o++] = char16_t(0xFFFD);
+            i += 1;
         }
     }
-    units = u;
-    return true;
+    return o;
+}
+
+// UTF-8 validation as a state machine whose transitions for each byte are
+// packed in one word: the state is the shift (6 bits a state) that picks the
+// next state from the byte's word, so a byte costs a shift and a mask and
+// no branch. The states: 0 between characters, 1 invalid (for good), and
+// the rest waiting for continuation bytes of a given range.
+constexpr int kUtf8States = 9;
+
+constexpr int nextUtf8State(int state, unsigned b)
+{
+    const bool cont = b >= 0x80 && b <= 0xBF;
+    switch (state) {
+    case 0:
+        if (b < 0x80)
+            return 0;
+        if (b < 0xC2) // a continuation byte, or the lead of an overlong form
+            return 1;
+        if (b < 0xE0)
+            return 2;
+        if (b == 0xE0) // no overlong form: A0 to BF next
+            return 4;
+        if (b == 0xED) // no surrogate: 80 to 9F next
+            return 5;
+        if (b < 0xF0)
+            return 3;
+        if (b == 0xF0) // no overlong form: 90 to BF next
+            return 7;
+        if (b < 0xF4)
+            return 6;
+        if (b == 0xF4) // nothing past U+10FFFF: 80 to 8F next
+            return 8;
+        return 1;
+    case 2: // one continuation byte to come
+        return cont ? 0 : 1;
+    case 3: // two
+        return cont ? 2 : 1;
+    case 4:
+        return b >= 0xA0 && b <= 0xBF ? 2 : 1;
+    case 5:
+        return b >= 0x80 && b <= 0x9F ? 2 : 1;
+    case 6: // three
+        return cont ? 3 : 1;
+    case 7:
+        return b >= 0x90 && b <= 0xBF ? 3 : 1;
+    case 8:
+        return b >= 0x80 && b <= 0x8F ? 3 : 1;
+    default:
+        return 1;
+    }
+}
+
+struct Utf8Table {
+    quint64 row[256] = {};
+};
+
+constexpr Utf8Table makeUtf8Table()
+{
+    Utf8Table t;
+    for (unsigned b = 0; b < 256; ++b)
+        for (int s = 0; s < kUtf8States; ++s)
+            t.row[b] |= quint64(6 * nextUtf8State(s, b)) << (6 * s);
+    return t;
+}
+
+constexpr Utf8Table kUtf8Table = makeUtf8Table();
+
+// Whether [p, p + n) is valid UTF-8 as the system's decoder judges it (no
+// overlong form, no surrogate, nothing past U+10FFFF, no sequence cut
+// off). The range is cut in four at characters' starts and the four run
+// side by side: a byte that is no continuation byte starts a character in
+// valid UTF-8, and four continuation bytes in a row are never valid.
+bool validUtf8(const uchar *p, qint64 n)
+{
+    qint64 cut[5] = {0, 0, 0, 0, n};
+    for (int k = 1; k < 4; ++k) {
+        qint64 at = std::max(cut[k - 1], n * k / 4);
+        for (int back = 0; back < 3 && at < n && isContinuation(p[at]); ++back)
+            ++at;
+        cut[k] = at;
+    }
+    quint64 s[4] = {0, 0, 0, 0};
+    qint64 common = n;
+    for (int k = 0; k < 4; ++k)
+        common = std::min(common, cut[k + 1] - cut[k]);
+    const uchar *q[4] = {p + cut[0], p + cut[1], p + cut[2], p + cut[3]};
+    for (qint64 i = 0; i < common; ++i) {
+        s[0] = (kUtf8Table.row[q[0][i]] >> s[0]) & 63;
+        s[1] = (kUtf8Table.row[q[1][i]] >> s[1]) & 63;
+        s[2] = (kUtf8Table.row[q[2][i]] >> s[2]) & 63;
+        s[3] = (kUtf8Table.row[q[3][i]] >> s[3]) & 63;
+    }
+    for (int k = 0; k < 4; ++k) {
+        for (qint64 i = cut[k] + common; i < cut[k + 1]; ++i)
+            s[k] = (kUtf8Table.row[p[i]] >> s[k]) & 63;
+    }
+    return (s[0] | s[1] | s[2] | s[3]) == 0;
+}
+
+qint64 bitCount(unsigned x);
+
+// The UTF-16 units valid UTF-8 decodes to: one a character (a byte that is
+// no continuation byte), one more for each of four bytes.
+qint64 utf8Units(const uchar *p, qint64 n)
+{
+    qint64 units = 0;
+    qint64 i = 0;
+#if defined(__SSE2__)
+    const __m128i lastContinuation = _mm_set1_epi8(char(0xBF)); // as signed bytes: -65
+    const __m128i beforeFour = _mm_set1_epi8(char(0xEF));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i starts = _mm_cmpgt_epi8(v, lastContinuation);
+        const __m128i fours = _mm_and_si128(_mm_cmpgt_epi8(v, beforeFour), _mm_cmplt_epi8(v, zero));
+        units += bitCount(unsigned(_mm_movemask_epi8(starts))) + bitCount(unsigned(_mm_movemask_epi8(fours)));
+    }
+#endif
+    for (; i < n; ++i)
+        units += (isContinuation(p[i]) ? 0 : 1) + (p[i] >= 0xF0 ? 1 : 0);
+    return units;
 }
 
 // The bits set in a 17-bit mask (without a call into the compiler's
@@ -207,8 +325,10 @@ ChunkFacts analyseBytes(const ChunkLayout &l, qint64 from, qint64 to)
     const ByteScan s = scanBytes(l.data, from, to);
     ChunkFacts f;
     qint64 units = to - from;
-    if (l.encoding == Encoding::Utf8 && s.nonAscii)
-        f.valid = countUtf8(l.data + from, to - from, units);
+    if (l.encoding == Encoding::Utf8 && s.nonAscii) {
+        f.valid = validUtf8(l.data + from, to - from);
+        units = utf8Units(l.data + from, to - from);
+    }
     f.units = units - s.droppedLFs;
     f.plain = !s.anyCR && (l.encoding == Encoding::Windows1252 || !s.nonAscii);
     if (s.firstEnd >= 0) {
@@ -479,13 +599,7 @@ const char16_t *ChunkReader::units(const ChunkIndex &index, qint64 k, qint64 off
             decodeWindows1252(l.data + from, to - from, out);
             got = to - from;
         } else {
-            QStringDecoder utf8(QStringDecoder::Utf8,
-                                QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-            const QByteArrayView bytes(reinterpret_cast<const char *>(l.data + from), to - from);
-            // Never more units than bytes: a byte the decoder cannot read
-            // (the file changed under its mapping) becomes one replacement.
-            QChar *end = utf8.appendToBuffer(reinterpret_cast<QChar *>(out), bytes);
-            got = std::min<qint64>(end - reinterpret_cast<QChar *>(out), to - from);
+            got = decodeUtf8(l.data + from, to - from, out);
         }
     }
     got = normaliseLineEnds(out, got, crBefore);

@@ -209,6 +209,39 @@ TEST(TextDocumentDecoding, SpansKeepPairsWhole)
     EXPECT_TRUE(joined == text);
 }
 
+// The index judges UTF-8 itself; it must agree with the system's decoder
+// that TextFile uses on every lead byte followed by bytes from each range
+// that decides validity (overlong forms, surrogates, past U+10FFFF, cut
+// off), and decode the valid ones to the same units.
+TEST(TextDocumentDecoding, Utf8ValidityAsTheSystemJudgesIt)
+{
+    const uchar next[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xF4, 0xFF};
+    const uchar last[] = {0x41, 0x80, 0xBF};
+    int mismatches = 0;
+    for (unsigned lead = 0x80; lead < 0x100; ++lead) {
+        for (uchar b : next) {
+            for (uchar c : next) {
+                for (uchar d : last) {
+                    QByteArray bytes("x");
+                    bytes += char(lead);
+                    bytes += char(b);
+                    bytes += char(c);
+                    if (lead >= 0xF0)
+                        bytes += char(d);
+                    const DecodedText want = TextFile::decode(bytes);
+                    TextDocument doc(bytesOf(bytes), 0);
+                    doc.indexAll();
+                    if (doc.toString() != want.text || doc.format().encoding != want.format.encoding) {
+                        ADD_FAILURE() << "bytes " << bytes.toHex().toStdString();
+                        if (++mismatches > 10)
+                            return;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Any bytes decode as TextFile decodes them: random bytes with many of the
 // bytes that matter (line ends, leads, continuations, invalid ones), and
 // random valid UTF-8, around chunk edges.
