@@ -5,7 +5,8 @@
 //              text is decoded and scanned
 // over generated texts of 1 and 256 MiB: ASCII prose, and UTF-8 with most
 // characters of two and three bytes (Cyrillic, Greek, CJK, an emoji now and
-// then). Each figure comes with GB, 10^9 bytes of the file a second, and
+// then), and charAt over every unit of the multi-byte text. Each figure
+// comes with GB, 10^9 bytes of the file a second, and
 // s_per_GB, the time the same work takes over 1 GB.
 //
 //   bench_text_document [--benchmark_filter=REGEX] ...   the usual flags
@@ -121,6 +122,22 @@ void findAbsent(benchmark::State &state, Form form)
     reportRate(state, bytes->size());
 }
 
+// charAt over every unit in order, as a view reading the text unit by unit
+// does: each chunk is decoded once, kept while its units are asked for.
+void BM_CharAtMultibyte(benchmark::State &state)
+{
+    TextDocument doc(bytesOf(state.range(0), Form::Multibyte), 0);
+    doc.indexAll();
+    const qint64 n = doc.length();
+    for (auto _ : state) {
+        char16_t sum = 0;
+        for (qint64 i = 0; i < n; ++i)
+            sum = char16_t(sum + doc.charAt(i).unicode());
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 void BM_IndexAllAscii(benchmark::State &state)
 {
     indexAll(state, Form::Ascii);
@@ -142,6 +159,7 @@ BENCHMARK(BM_IndexAllAscii)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAscii)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexAllMultibyte)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindMultibyte)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CharAtMultibyte)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

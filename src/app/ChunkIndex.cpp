@@ -568,8 +568,14 @@ qint64 ChunkIndex::byteAtUnit(qint64 u, bool *inPair) const
 
 const char16_t *ChunkReader::units(const ChunkIndex &index, qint64 k, qint64 off, qint64 n)
 {
+    if (kept_ == k)
+        return whole_.data() + off;
     const ChunkLayout &l = index.layout();
-    const qint64 from = l.rangeStart(k);
+    if (startOf_ != k) {
+        startOf_ = k;
+        start_ = l.rangeStart(k);
+    }
+    const qint64 from = start_;
     if (index.entry(k).plain) {
         part_.resize(size_t(std::max<qint64>(n, 1)));
         if (isUtf16(l.encoding))
@@ -580,9 +586,6 @@ const char16_t *ChunkReader::units(const ChunkIndex &index, qint64 k, qint64 off
             widen(l.data + from + off, n, part_.data());
         return part_.data();
     }
-    if (kept_ == k)
-        return whole_.data() + off;
-
     const qint64 to = std::max(from, l.rangeEnd(k));
     const qint64 expected = index.unitsOf(k);
     whole_.resize(size_t(std::max(to - from, expected) + 4));

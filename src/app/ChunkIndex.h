@@ -114,12 +114,14 @@ public:
     // next call.
     const char16_t *units(const ChunkIndex &index, qint64 k, qint64 off, qint64 n);
     // Forgets the kept chunk (the index was built anew).
-    void reset() { kept_ = -1; }
+    void reset() { kept_ = startOf_ = -1; }
 
 private:
     std::vector<char16_t> whole_;
     std::vector<char16_t> part_;
-    qint64 kept_ = -1;
+    qint64 kept_ = -1;    // the chunk in whole_
+    qint64 startOf_ = -1; // the chunk whose range starts at start_
+    qint64 start_ = 0;
 };
 
 } // namespace glimmet

@@ -284,6 +284,10 @@ struct TextDocument::Impl {
     mutable std::vector<qint64> starts;
     mutable size_t startsValid = 0;
     mutable ChunkReader reader; // keeps the chunk decoded last
+    mutable qint64 chunk = -1;  // originalUnit's last chunk, its units [chunkFirst, chunkEnd)
+    mutable qint64 chunkFirst = 0;
+    mutable qint64 chunkEnd = 0;
+    mutable size_t lastPiece = 0;
 
     const std::vector<qint64> &validStarts() const
     {
@@ -305,10 +309,26 @@ struct TextDocument::Impl {
         return *index;
     }
 
+    // The original's unit `u`; units asked for one after another find
+    // their chunk without a search.
     char16_t originalUnit(qint64 u) const
     {
-        const qint64 k = index->chunkOfUnit(u);
-        return *reader.units(*index, k, u - index->entry(k).firstUnit, 1);
+        if (u < chunkFirst || u >= chunkEnd || chunk < 0) {
+            chunk = index->chunkOfUnit(u);
+            chunkFirst = index->entry(chunk).firstUnit;
+            chunkEnd = chunkFirst + index->unitsOf(chunk);
+        }
+        return *reader.units(*index, chunk, u - chunkFirst, 1);
+    }
+
+    // The piece that holds `pos` (< length): the last one found, when it
+    // still does.
+    size_t pieceOf(qint64 pos) const
+    {
+        const std::vector<qint64> &st = validStarts();
+        if (lastPiece >= pieces.size() || pos < st[lastPiece] || pos >= st[lastPiece] + pieces[lastPiece].units)
+            lastPiece = pieceAt(st, pos);
+        return lastPiece;
     }
 
     qint64 addTyped(QStringView s)
@@ -492,6 +512,7 @@ struct TextDocument::Impl {
         index = std::move(fresh);
         epoch = newEpoch;
         reader.reset();
+        chunk = -1;
         startsValid = 0;
         length = 0;
         for (const Piece &p : pieces)
@@ -599,10 +620,9 @@ QChar TextDocument::charAt(qint64 pos) const
     const Impl &d = *d_;
     if (pos < 0 || pos >= d.length)
         return QChar();
-    const std::vector<qint64> &st = d.validStarts();
-    const size_t i = pieceAt(st, pos);
+    const size_t i = d.pieceOf(pos);
     const Piece &p = d.pieces[i];
-    const qint64 at = p.start + pos - st[i];
+    const qint64 at = p.start + pos - d.starts[i];
     return QChar(p.block ? p.block->data[at] : d.originalUnit(at));
 }
 
