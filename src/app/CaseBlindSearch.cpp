@@ -86,6 +86,44 @@ CaseBlindSearch::CaseBlindSearch(QStringView what) : needle_(size_t(what.size())
     else
         second_.any = true;
     jump_ = !first_.any;
+    const auto byteTest = [](const UnitTest &t, char16_t upper) {
+        return !t.any && !t.hasExtra && upper < 0x80 && upper != u'\n';
+    };
+    byteFirst_ = byteTest(first_, needle_[0]);
+    byteSecond_ = byteFirst_ && needle_.size() > 1 && byteTest(second_, needle_[1]);
+}
+
+bool CaseBlindSearch::mayStartIn(const uchar *bytes, qint64 n, bool alone) const
+{
+    if (!byteFirst_ || n <= 0)
+        return true;
+    const bool pairs = alone && byteSecond_;
+    const auto passes = [this](const UnitTest &t, uchar b) { return uchar(b | t.orMask) == t.value; };
+    // The last unit's next one lies beyond the bytes.
+    if (pairs && passes(first_, bytes[n - 1]))
+        return true;
+    qint64 i = 0;
+#if defined(__SSE2__)
+    const __m128i or0 = _mm_set1_epi8(char(first_.orMask));
+    const __m128i v0 = _mm_set1_epi8(char(first_.value));
+    const __m128i or1 = _mm_set1_epi8(char(second_.orMask));
+    const __m128i v1 = _mm_set1_epi8(char(second_.value));
+    for (; i + 17 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        __m128i m = _mm_cmpeq_epi8(_mm_or_si128(a, or0), v0);
+        if (pairs) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i + 1));
+            m = _mm_and_si128(m, _mm_cmpeq_epi8(_mm_or_si128(b, or1), v1));
+        }
+        if (_mm_movemask_epi8(m) != 0)
+            return true;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (passes(first_, bytes[i]) && (!pairs || (i + 1 < n && passes(second_, bytes[i + 1]))))
+            return true;
+    }
+    return false;
 }
 
 template <bool Extra0, bool Extra1, bool Second>

@@ -25,6 +25,16 @@ public:
     // the previous one stopped, so a match may span several.
     qint64 feed(const char16_t *run, qint64 n);
     qint64 length() const { return qint64(needle_.size()); }
+    // Whether the units fed so far end with the start of a match.
+    bool pending() const { return matched_ > 0; }
+
+    // Whether the units of `bytes` in UTF-8 or Windows-1252 may hold the
+    // start of a match, when no part of one is pending: false only when
+    // they surely do not, so that they need not be decoded. In both
+    // encodings only an ASCII byte gives a unit whose upper case is ASCII.
+    // With `alone` the units are a chunk whose units all follow each other
+    // in the text, and the sought text's second unit is looked for too.
+    bool mayStartIn(const uchar *bytes, qint64 n, bool alone) const;
 
 private:
     // Units whose upper case is one unit of needle_: those u with
@@ -51,6 +61,11 @@ private:
     UnitTest first_;
     UnitTest second_;
     bool jump_ = false;
+    // mayStartIn looks at bytes for first_ (for second_ as well): both are
+    // ASCII, neither an LF (the unit of a CR or of CR LF) and they pass no
+    // unit beyond ASCII.
+    bool byteFirst_ = false;
+    bool byteSecond_ = false;
 };
 
 } // namespace glimmet

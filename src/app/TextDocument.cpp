@@ -60,12 +60,19 @@ size_t pieceAt(const std::vector<qint64> &starts, qint64 pos)
     return after == starts.begin() ? 0 : size_t(after - starts.begin() - 1);
 }
 
+// A chunk is always decoded.
+struct DecodeAll {
+    bool operator()(const ChunkIndex &, qint64, bool) const { return false; }
+};
+
 // Hands the units [pos, pos + n) (within the text) of `pieces`, whose
 // first units are `starts`, to fn(const char16_t *, qint64) in runs that
-// each lie in one piece and one chunk; false when fn stopped.
-template <class Fn>
+// each lie in one piece and one chunk; false when fn stopped. A run of
+// chunk k for which pass(index, k, whole) says so (`whole`: the run is the
+// whole chunk) is not decoded, and fn gets null for it.
+template <class Fn, class Pass = DecodeAll>
 bool forEachRun(const ChunkIndex *index, ChunkReader &reader, const std::vector<Piece> &pieces,
-                const std::vector<qint64> &starts, qint64 pos, qint64 n, Fn &&fn)
+                const std::vector<qint64> &starts, qint64 pos, qint64 n, Fn &&fn, Pass pass = {})
 {
     for (size_t i = pieceAt(starts, pos); n > 0 && i < pieces.size(); ++i) {
         const Piece &p = pieces[i];
@@ -91,7 +98,8 @@ bool forEachRun(const ChunkIndex *index, ChunkReader &reader, const std::vector<
             const qint64 span = std::min(index->unitsOf(k) - inChunk, left);
             if (span <= 0)
                 continue;
-            if (!fn(reader.units(*index, k, inChunk, span), span))
+            const bool whole = inChunk == 0 && span == index->unitsOf(k);
+            if (!fn(pass(*index, k, whole) ? nullptr : reader.units(*index, k, inChunk, span), span))
                 return false;
             u += span;
             left -= span;
@@ -687,18 +695,26 @@ qint64 TextDocument::find(QStringView what, qint64 start, const std::atomic<bool
     CaseBlindSearch search(what);
     qint64 at = start;
     qint64 found = -1;
-    forEachRun(d.index.get(), d.reader, d.pieces, d.validStarts(), start, d.length - start,
-               [&](const char16_t *p, qint64 n) {
-                   if (cancel && cancel->load(std::memory_order_relaxed))
-                       return false;
-                   const qint64 end = search.feed(p, n);
-                   if (end >= 0) {
-                       found = at + end - search.length() + 1;
-                       return false;
-                   }
-                   at += n;
-                   return true;
-               });
+    const auto run = [&](const char16_t *p, qint64 n) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
+        const qint64 end = p ? search.feed(p, n) : -1;
+        if (end >= 0) {
+            found = at + end - search.length() + 1;
+            return false;
+        }
+        at += n;
+        return true;
+    };
+    // A chunk of bytes that cannot begin a match is passed over undecoded.
+    const auto pass = [&search](const ChunkIndex &index, qint64 k, bool whole) {
+        const ChunkLayout &l = index.layout();
+        if (search.pending() || (l.encoding != TextFormat::Encoding::Utf8 && l.encoding != TextFormat::Encoding::Windows1252))
+            return false;
+        const qint64 from = l.rangeStart(k);
+        return !search.mayStartIn(l.data + from, std::max(from, l.rangeEnd(k)) - from, whole);
+    };
+    forEachRun(d.index.get(), d.reader, d.pieces, d.validStarts(), start, d.length - start, run, pass);
     return cancel && cancel->load(std::memory_order_relaxed) ? -1 : found;
 }
 

@@ -249,15 +249,16 @@ TEST(TextDocumentFind, EveryUnitWithAnAsciiUpperCaseIsAStart)
 TEST(TextDocumentFind, AgreesWithFindIgnoringCase)
 {
     // The original has "Needle" from the first chunk's last unit on, "hay" at
-    // its end; typed units follow with "STACK" and a few more.
+    // its end; typed units follow with "WSTACK" and a few more.
     QByteArray bytes = QByteArray(qsizetype(kChunk - 1), 'a');
     bytes += "Needle, Stra\xC3\x9F" "e, I and s, \xC3\xA9t\xC3\xA9, \xF0\x9F\x98\x80 aaab ";
-    bytes += QByteArray(qsizetype(kChunk), 'a') + "b hay";
+    bytes += QByteArray(qsizetype(kChunk), 'a') + "b end\r\nnext cr\rlone hay";
     TextDocument doc(bytesOf(bytes), 0);
     doc.indexAll();
-    doc.replace(doc.length(), 0, u"STACK and a needle");
+    doc.replace(doc.length(), 0, u"WSTACK and a needle");
     doc.replace(5, 0, u"typed NEE");
     doc.replace(14, 0, u"dle");
+    doc.replace(1000, 0, u"Zq"); // among the original's "a"s
     const QString text = doc.toString();
     const struct {
         const char16_t *what;
@@ -267,7 +268,14 @@ TEST(TextDocumentFind, AgreesWithFindIgnoringCase)
         {u"needle", 0, true},
         {u"NEEDLE", 10, true},                  // typed "NEE" + typed "dle"
         {u"needle", 20, true},                  // across the chunk edge
-        {u"haystack", 0, true},                 // across the original and typed units
+        {u"haywstack", 0, true},                // across the original and typed units
+        // A chunk passed over undecoded must not hide a match that begins
+        // at its last unit or goes on in typed units within it.
+        {u"yW", 0, true},
+        {u"aZQ", 0, true},
+        {u"xyzzy", 0, false},
+        {u"D\nN", 0, true},                     // the LF of a CR LF
+        {u"r\nL", 0, true},                     // the LF of a lone CR
         {u"stra\u00DFE", 0, true},
         {u"STRASSE", 0, false},                 // sharp s stays one unit
         {u"\u0131 AND \u017F", 0, true},        // dotless i and long s have ASCII upper cases
