@@ -2,7 +2,10 @@
 //   IndexAll   the whole chunk index built on this thread (every byte read
 //              and checked, each chunk's units counted)
 //   Find       a search with letter case ignored that fails, so the whole
-//              text is decoded and scanned
+//              text is scanned (chunks that cannot begin a match are passed
+//              over undecoded)
+//   FindDecoded the same for a sought text that begins as the text often
+//              does: every chunk is decoded and searched
 // over generated texts of 1 and 256 MiB: ASCII prose, and UTF-8 with most
 // characters of two and three bytes (Cyrillic, Greek, CJK, an emoji now and
 // then), and charAt over every unit of the multi-byte text. Each figure
@@ -110,13 +113,13 @@ void indexAll(benchmark::State &state, Form form)
     reportRate(state, bytes->size());
 }
 
-void findAbsent(benchmark::State &state, Form form)
+void findAbsent(benchmark::State &state, Form form, QStringView what = u"Glimmet")
 {
     const std::shared_ptr<const FileBytes> bytes = bytesOf(state.range(0), form);
     TextDocument doc(bytes, 0);
     doc.indexAll();
     for (auto _ : state) {
-        if (doc.find(u"Glimmet", 0) != -1)
+        if (doc.find(what, 0) != -1)
             state.SkipWithError("found a text that is not there");
     }
     reportRate(state, bytes->size());
@@ -124,6 +127,17 @@ void findAbsent(benchmark::State &state, Form form)
 
 // charAt over every unit in order, as a view reading the text unit by unit
 // does: each chunk is decoded once, kept while its units are asked for.
+// Sought texts that begin as the text often does, so that every chunk is
+// decoded and searched.
+void BM_FindDecodedAscii(benchmark::State &state)
+{
+    findAbsent(state, Form::Ascii, u"the Glimmet");
+}
+void BM_FindDecodedMultibyte(benchmark::State &state)
+{
+    findAbsent(state, Form::Multibyte, u"\u0442\u0435\u043A\u0441\u0442 Glimmet"); // "текст Glimmet"
+}
+
 void BM_CharAtMultibyte(benchmark::State &state)
 {
     TextDocument doc(bytesOf(state.range(0), Form::Multibyte), 0);
@@ -159,6 +173,8 @@ BENCHMARK(BM_IndexAllAscii)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAscii)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexAllMultibyte)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindMultibyte)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindDecodedAscii)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindDecodedMultibyte)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CharAtMultibyte)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

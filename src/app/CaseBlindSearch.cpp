@@ -3,6 +3,7 @@
 #include "guide/LetterCase.h"
 
 #include <algorithm>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,9 +13,22 @@ namespace glimmet {
 
 namespace {
 
-// The units whose upper case is `upper` beyond ASCII, up to three of them;
-// the count found. Found once for each unit sought (a search repeated for
-// the same text asks again and again).
+// foldUpper of every unit, made once: the search folds each unit it looks
+// at closely, and the system's case lookup costs a call each.
+const char16_t *foldTable()
+{
+    static const std::unique_ptr<char16_t[]> table = [] {
+        std::unique_ptr<char16_t[]> t(new char16_t[0x10000]);
+        for (char32_t c = 0; c <= 0xFFFF; ++c)
+            t[c] = foldUpper(char16_t(c));
+        return t;
+    }();
+    return table.get();
+}
+
+// The units whose upper case is `upper` beyond ASCII: the count found (4
+// for four or more), the first three of them in `out`. Found once for each
+// unit sought (a search repeated for the same text asks again and again).
 int unitsWithUpper(char16_t upper, char16_t out[3])
 {
     thread_local char16_t lastUpper = 0;
@@ -22,7 +36,7 @@ int unitsWithUpper(char16_t upper, char16_t out[3])
     thread_local char16_t last[3] = {};
     if (lastCount < 0 || lastUpper != upper) {
         int n = 0;
-        for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        for (char32_t c = 0x80; c <= 0xFFFF && n < 4; ++c) {
             if (foldUpper(char16_t(c)) == upper) {
                 if (n < 3)
                     last[n] = char16_t(c);
@@ -30,9 +44,9 @@ int unitsWithUpper(char16_t upper, char16_t out[3])
             }
         }
         lastUpper = upper;
-        lastCount = std::min(n, 3);
+        lastCount = n;
     }
-    std::copy(last, last + lastCount, out);
+    std::copy(last, last + std::min(lastCount, 3), out);
     return lastCount;
 }
 
@@ -50,18 +64,19 @@ CaseBlindSearch::UnitTest CaseBlindSearch::testFor(char16_t upper)
             t.orMask = 0x20;
             t.value = char16_t(upper | 0x20);
             t.hasExtra = upper == 'I' || upper == 'S';
-            t.extra = upper == 'I' ? char16_t(0x0131) : char16_t(0x017F);
+            t.extra = t.extra2 = upper == 'I' ? char16_t(0x0131) : char16_t(0x017F);
         }
         return t;
     }
     char16_t units[3];
     const int n = unitsWithUpper(upper, units);
-    if (n > 2) {
+    if (n > 3) {
         t.any = true;
     } else if (n >= 1) {
         t.value = units[0];
-        t.hasExtra = n == 2;
-        t.extra = units[n - 1];
+        t.hasExtra = n >= 2;
+        t.extra = units[std::min(n, 2) - 1];
+        t.extra2 = units[n - 1];
     }
     return t;
 }
@@ -80,6 +95,7 @@ CaseBlindSearch::CaseBlindSearch(QStringView what) : needle_(size_t(what.size())
     }
     if (needle_.empty())
         return;
+    fold_ = foldTable();
     first_ = testFor(needle_[0]);
     if (needle_.size() > 1)
         second_ = testFor(needle_[1]);
@@ -134,20 +150,22 @@ qint64 CaseBlindSearch::nextStart(const char16_t *run, qint64 from, qint64 n) co
     const __m128i or0 = _mm_set1_epi16(short(first_.orMask));
     const __m128i v0 = _mm_set1_epi16(short(first_.value));
     const __m128i x0 = _mm_set1_epi16(short(first_.extra));
+    const __m128i y0 = _mm_set1_epi16(short(first_.extra2));
     const __m128i or1 = _mm_set1_epi16(short(second_.orMask));
     const __m128i v1 = _mm_set1_epi16(short(second_.value));
     const __m128i x1 = _mm_set1_epi16(short(second_.extra));
+    const __m128i y1 = _mm_set1_epi16(short(second_.extra2));
     // The places among the 8 units at `p` where a match can begin.
     const auto starts = [&](const char16_t *p) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         __m128i m = _mm_cmpeq_epi16(_mm_or_si128(a, or0), v0);
         if (Extra0)
-            m = _mm_or_si128(m, _mm_cmpeq_epi16(a, x0));
+            m = _mm_or_si128(m, _mm_or_si128(_mm_cmpeq_epi16(a, x0), _mm_cmpeq_epi16(a, y0)));
         if (Second) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
             __m128i m1 = _mm_cmpeq_epi16(_mm_or_si128(b, or1), v1);
             if (Extra1)
-                m1 = _mm_or_si128(m1, _mm_cmpeq_epi16(b, x1));
+                m1 = _mm_or_si128(m1, _mm_or_si128(_mm_cmpeq_epi16(b, x1), _mm_cmpeq_epi16(b, y1)));
             m = _mm_and_si128(m, m1);
         }
         return m;
@@ -185,6 +203,7 @@ qint64 CaseBlindSearch::feed(const char16_t *run, qint64 n)
 {
     const qint64 m = length();
     const char16_t first = needle_[0];
+    const char16_t *const fold = fold_;
     for (qint64 i = 0; i < n; ++i) {
         if (matched_ == 0) {
             if (jump_) {
@@ -192,11 +211,11 @@ qint64 CaseBlindSearch::feed(const char16_t *run, qint64 n)
                 if (i == n)
                     return -1;
             }
-            if (foldUpper(run[i]) != first)
+            if (fold[run[i]] != first)
                 continue;
             matched_ = 1;
         } else {
-            const char16_t c = foldUpper(run[i]);
+            const char16_t c = fold[run[i]];
             while (matched_ > 0 && c != needle_[size_t(matched_)])
                 matched_ = border_[size_t(matched_ - 1)];
             if (c != needle_[size_t(matched_)])

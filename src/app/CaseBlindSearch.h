@@ -38,14 +38,18 @@ public:
 
 private:
     // Units whose upper case is one unit of needle_: those u with
-    // (u | orMask) == value, or u == extra when hasExtra.
+    // (u | orMask) == value, or u == extra or extra2 when hasExtra.
     struct UnitTest {
         char16_t orMask = 0;
         char16_t value = 0;
         char16_t extra = 0;
+        char16_t extra2 = 0;
         bool hasExtra = false;
         bool any = false; // too many units: every unit may be one
-        bool operator()(char16_t u) const { return any || char16_t(u | orMask) == value || (hasExtra && u == extra); }
+        bool operator()(char16_t u) const
+        {
+            return any || char16_t(u | orMask) == value || (hasExtra && (u == extra || u == extra2));
+        }
     };
     static UnitTest testFor(char16_t upper);
     template <bool Extra0, bool Extra1, bool Second>
@@ -54,6 +58,7 @@ private:
 
     std::vector<char16_t> needle_;
     std::vector<qint64> border_;
+    const char16_t *fold_ = nullptr; // foldUpper of each unit
     qint64 matched_ = 0;
     // Where no part of a match is pending, a match can begin only at a unit
     // that passes first_ followed by one that passes second_: the search
