@@ -1,5 +1,6 @@
 // The desktop platform's services: file filters, printing, the program's
 // folder, the picture loader and the playing of an animation.
+#include "platform/StringSpans.h"
 #include "platform/qt/FileFilter.h"
 #include "platform/qt/PictureView.h"
 #include "platform/qt/QtPicture.h"
@@ -11,16 +12,19 @@
 #include "support/Viewer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QMovie>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -71,6 +75,86 @@ TEST(TextPrinterTest, PrintsTheWholeTextOnAsManyPagesAsItNeeds)
     EXPECT_TRUE(out.contains(QLatin1String("line 1 of the document")));
     EXPECT_TRUE(out.contains(QLatin1String("line 200 of the document")));
     EXPECT_GE(out.count(QLatin1Char('\f')), 2) << "several pages";
+}
+
+QString poppler(const char *tool)
+{
+    return QStandardPaths::findExecutable(QLatin1String(tool));
+}
+
+// A PDF file's pages as small grey pictures (PGM files' bytes), in order;
+// empty when the file could not be read.
+QList<QByteArray> renderedPages(const QString &pdf)
+{
+    QProcess render;
+    const QString prefix = pdf + QStringLiteral("-page");
+    render.start(poppler("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-gray"), pdf, prefix});
+    if (!render.waitForFinished(120000) || render.exitCode() != 0)
+        return {};
+    const QFileInfo info(pdf);
+    QStringList names = QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral("-page*.pgm")});
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b; // page-9 before page-10
+    });
+    QList<QByteArray> pages;
+    for (const QString &name : names)
+        pages.append(Scratch::read(info.absolutePath() + QLatin1Char('/') + name));
+    return pages;
+}
+
+std::unique_ptr<TextPrinter> pdfPrinter(const QString &pdf)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    return std::make_unique<TextPrinter>(std::move(printer));
+}
+
+// Fault guarded: a text printed as it is read in batches must come out on
+// the same pages, looking the same, as the whole text laid out as one
+// document and printed by Qt: batches cut inside a paragraph, a CR LF
+// split between two spans, a paragraph longer than a batch. (The pages are
+// compared as pictures: Qt's own print also writes the clipped-off text of
+// a paragraph cut by a page break, which no reader of the page sees.)
+TEST(TextPrinterTest, PrintsATextReadInSpansOnTheSamePagesAsOneDocument)
+{
+    if (poppler("pdftoppm").isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    QString many;
+    for (int i = 1; i <= 2500; ++i) {
+        many += QStringLiteral("line %1 of the document").arg(i);
+        many += QString(i % 7, QLatin1Char('x')) + QStringLiteral(" word").repeated(i % 37);
+        many += i % 11 == 0 ? QStringLiteral("\r\n") : i % 13 == 0 ? QStringLiteral("\r") : QStringLiteral("\n");
+        if (i % 500 == 0)
+            many += QStringLiteral("\tlong paragraph %1 ").arg(i).repeated(2000) + QLatin1Char('\n');
+    }
+    const struct {
+        const char *name;
+        QString text;
+        qint64 span;
+    } cases[] = {
+        {"many pages in small spans", many, 997},
+        {"ends with a line end", QStringLiteral("one\ntwo\n\n"), 2},
+        {"empty", QString(), 10},
+        {"one paragraph over several batches", QStringLiteral("w ").repeated(int(TextPrinter::kBatchUnits)), 4096},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        const QString streamed = scratch.path(QStringLiteral("streamed.pdf"));
+        const QString whole = scratch.path(QStringLiteral("whole.pdf"));
+        ASSERT_TRUE(pdfPrinter(streamed)->printSpans(StringSpans(c.text, c.span)));
+        const std::unique_ptr<TextPrinter> reference = pdfPrinter(whole);
+        const std::unique_ptr<QTextDocument> document = reference->layOut(c.text);
+        document->print(&reference->printer());
+
+        const QList<QByteArray> got = renderedPages(streamed);
+        const QList<QByteArray> expected = renderedPages(whole);
+        EXPECT_EQ(got.size(), document->pageCount());
+        ASSERT_EQ(got.size(), expected.size());
+        for (qsizetype page = 0; page < got.size(); ++page)
+            EXPECT_TRUE(got[page] == expected[page]) << "page " << page + 1 << " differs";
+    }
 }
 
 TEST(ProgramFolder, IsTheProgramsFolderWhenWritableElseTheConfigFolder)
