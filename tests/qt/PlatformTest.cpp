@@ -5,13 +5,16 @@
 #include "platform/qt/PictureView.h"
 #include "platform/qt/QtPicture.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/SpansMimeData.h"
 #include "platform/qt/TextPrinter.h"
 #include "DesktopFixture.h"
 #include "PictureSamples.h"
 #include "support/PictureBytes.h"
 #include "support/Viewer.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
@@ -155,6 +158,66 @@ TEST(TextPrinterTest, PrintsATextReadInSpansOnTheSamePagesAsOneDocument)
         for (qsizetype page = 0; page < got.size(); ++page)
             EXPECT_TRUE(got[page] == expected[page]) << "page " << page + 1 << " differs";
     }
+}
+
+// A text in spans that counts how often it is read.
+class CountedSpans : public StringSpans {
+public:
+    using StringSpans::StringSpans;
+    bool read(qint64 pos, qint64 n, const Sink &sink) const override
+    {
+        ++reads;
+        return StringSpans::read(pos, n, sink);
+    }
+    mutable int reads = 0;
+};
+
+// Fault guarded: copying a large selection made the whole text at once,
+// though nothing might ever be pasted. The text is made only when it is
+// asked for, each time it is, and the spans go when something else is
+// copied.
+TEST(ClipboardTest, ATextInSpansIsMadeOnlyWhenPasted)
+{
+    QtPlatform platform;
+    Clipboard &clipboard = platform.platform().clipboard;
+    const QString text = QStringLiteral("copied line\n").repeated(5000) + QStringLiteral("\U0001F600 end");
+    auto spans = std::make_shared<CountedSpans>(text, 1000);
+    const std::weak_ptr<const TextSpans> held = spans;
+    clipboard.setTextSpans(spans);
+    const QMimeData *offered = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    ASSERT_TRUE(offered);
+    EXPECT_TRUE(offered->hasText());
+    EXPECT_EQ(offered->formats(), QStringList{QStringLiteral("text/plain")});
+    EXPECT_EQ(spans->reads, 0) << "nothing made before a paste";
+
+    EXPECT_EQ(clipboard.text(), text);
+    const int afterPaste = spans->reads;
+    EXPECT_GT(afterPaste, 0);
+    EXPECT_EQ(offered->data(QStringLiteral("text/plain")), text.toUtf8()); // as another program takes it
+    EXPECT_GT(spans->reads, afterPaste) << "made again: nothing of it was kept";
+    const int afterBytes = spans->reads;
+    EXPECT_TRUE(offered->data(QStringLiteral("text/html")).isEmpty());
+    EXPECT_EQ(spans->reads, afterBytes) << "no text made for a format not offered";
+
+    spans.reset();
+    EXPECT_FALSE(held.expired()) << "the clipboard holds the spans";
+    clipboard.setText(QStringLiteral("something else"));
+    EXPECT_TRUE(held.expired());
+    EXPECT_EQ(clipboard.text(), QStringLiteral("something else"));
+}
+
+// The same offer without a clipboard: what a paste in another program gets.
+TEST(ClipboardTest, TheOfferHandsOutPlainTextOnly)
+{
+    auto spans = std::make_shared<CountedSpans>(QStringLiteral("caf\u00e9 au lait"), 3);
+    SpansMimeData offer(spans);
+    EXPECT_TRUE(offer.hasFormat(QStringLiteral("text/plain")));
+    EXPECT_FALSE(offer.hasFormat(QStringLiteral("text/uri-list")));
+    EXPECT_FALSE(offer.hasUrls());
+    EXPECT_EQ(offer.made(), 0);
+    EXPECT_EQ(offer.text(), QStringLiteral("caf\u00e9 au lait"));
+    EXPECT_EQ(offer.data(QStringLiteral("text/plain;charset=utf-8")), QByteArray("caf\xC3\xA9 au lait"));
+    EXPECT_GE(offer.made(), 2);
 }
 
 TEST(ProgramFolder, IsTheProgramsFolderWhenWritableElseTheConfigFolder)
