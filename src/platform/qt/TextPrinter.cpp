@@ -140,10 +140,10 @@ bool TextPrinter::printSpans(const TextSpans &text)
             layOutAt = pending.size() * 2;
             return true;
         }
-        for (int page = 0; page + 1 < count; ++page) {
-            if (!pages.draw(*batch, page))
-                return drawn = false;
-        }
+        for (int page = 0; drawn && page + 1 < count; ++page)
+            drawn = pages.draw(*batch, page);
+        if (!drawn)
+            return false; // the job failed or was cancelled: read no more
         pending.remove(0, firstOnPage(*batch, count - 1));
         layOutAt = pending.size() + kBatchUnits;
         return true;
