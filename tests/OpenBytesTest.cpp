@@ -238,7 +238,8 @@ TEST(OpenBytes, OnlyTheMappingThatFaultedIsMarked)
 }
 
 // More files open at once than the guard has room for are read into
-// memory; the room comes back as the bytes are released.
+// memory, within the size a text may have there; the room comes back as
+// the bytes are released.
 TEST(OpenBytes, PastTheGuardsRoomFilesAreReadIntoMemory)
 {
     test::Scratch dir;
@@ -251,7 +252,12 @@ TEST(OpenBytes, PastTheGuardsRoomFilesAreReadIntoMemory)
         EXPECT_EQ(bytesOf(*open.back()), QByteArray("some text"));
     }
     EXPECT_FALSE(open.back()->mapped());
+    // Read into memory, a file is held to the size a text may have there.
+    const QString large = dir.write("large.txt", "head");
+    ASSERT_TRUE(QFile::resize(large, TextFile::kMaxTextBytes + 1)); // sparse: no disk used
+    EXPECT_FALSE(store.openBytes(large));
     open.clear();
+    EXPECT_TRUE(store.openBytes(large));
     for (int i = 0; i < 2 * MappingGuard::kSlots; ++i) {
         const std::shared_ptr<const FileBytes> b = store.openBytes(path);
         ASSERT_TRUE(b && b->mapped()) << i;
