@@ -283,9 +283,9 @@ SaveResult writeAndRename(const Target &t, ByteSource &source)
     return {};
 }
 
-// A file too large to hold, or one that cannot be mapped, is read whole
-// into memory, within the size a text may have; null past it or when a
-// read fails. `head` holds what was read already.
+// A file that cannot be mapped (or guarded), or whose size says nothing,
+// is read whole into memory, within the size a text may have; null past it
+// or when a read fails. `head` holds what was read already.
 std::shared_ptr<const FileBytes> readWhole(int fd, qint64 sizeHint, QByteArray head)
 {
     if (sizeHint > TextFile::kMaxTextBytes)
