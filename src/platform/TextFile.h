@@ -21,17 +21,21 @@
 // Writing: LF becomes the remembered line end, the text is encoded in the
 // remembered encoding (UTF-8 when Windows-1252 cannot hold a character), a
 // remembered BOM is written first, and the file store replaces the file
-// atomically (FileStore::replace). An unchanged document is written back
-// byte for byte in every form it can be read in.
+// atomically (FileStore::replace, or FileStore::replaceFrom for a text read
+// in spans, which is encoded a chunk at a time as the file is written). An
+// unchanged document is written back byte for byte in every form it can be
+// read in.
 #pragma once
 
 #include "platform/DecodedTextStream.h"
 #include "platform/Platform.h"
+#include "platform/TextSpans.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -89,6 +93,25 @@ std::optional<DecodedText> read(const QString &path);
 // encode + the store's atomic replace. On failure the previous file, if
 // any, is unchanged, and the result says why.
 SaveResult write(FileStore &store, const QString &path, const QString &text, const TextFormat &format);
+
+// Called between the chunks of a streamed encoding with the fraction done
+// (0 to 1); false stops it.
+using Progress = std::function<bool(double fraction)>;
+// Code units of the text encoded per chunk.
+inline constexpr qint64 kEncodeUnits = qint64(1) << 18;
+// The failure of an encoding that `progress` stopped.
+extern const QString kWriteCancelled;
+// The bytes encode() gives for `text`, handed out a chunk at a time: the
+// source for FileStore::replaceFrom. A Windows-1252 text is first read
+// through once to learn whether it needs UTF-8. `text` must outlive the
+// source. The source fails (ByteSource::failure) when `progress` stops it
+// (kWriteCancelled) or the text cannot be read to its end.
+std::unique_ptr<ByteSource> encoder(const TextSpans &text, const TextFormat &format, Progress progress = {});
+// encoder + the store's streamed atomic replace: the same bytes as write()
+// with the whole text, without holding them whole. On failure the previous
+// file, if any, is unchanged, and the result says why.
+SaveResult write(FileStore &store, const QString &path, const TextSpans &text, const TextFormat &format,
+                 Progress progress = {});
 
 // Splits LF-separated text into lines: a final LF makes no extra empty line;
 // an empty text has no lines.

@@ -14,10 +14,13 @@ void copyAsText(MainWindowModel &w)
     w.platform.clipboard.setText(text);
 }
 
+// Waits for the whole text; cancelled, the selection stays as it was.
 void selectAll(MainWindowModel &w)
 {
+    if (!w.tb.ensureIndexed())
+        return;
     w.tb.setSelStart(0);
-    w.tb.setSelLength(w.tb.text().size());
+    w.tb.setSelLength(w.tb.length());
 }
 
 } // namespace
