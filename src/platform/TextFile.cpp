@@ -524,7 +524,8 @@ private:
         QStringEncoder cp1252("windows-1252");
         QString units;
         while (window(units)) {
-            (void)cp1252.encode(units);
+            // The encoder works when its result is taken.
+            const QByteArray encoded = cp1252.encode(units);
             if (cp1252.hasError())
                 return false;
             if (!report(pos_))
