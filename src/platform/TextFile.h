@@ -15,8 +15,10 @@
 //   decodes.
 // A read interrupted by a signal is tried again. Line ends (CR LF, LF, lone
 // CR) become LF; the first line end decides the style that is remembered for
-// writing. Files over kMaxTextBytes are refused like unreadable ones, and
-// the refusal says so (ReadFailure::TooLarge).
+// writing. A file is decoded here whole (a guide, a placement file), so files
+// over kMaxTextBytes are refused like unreadable ones, and the refusal says
+// so (ReadFailure::TooLarge). The document text box reads a text of any size
+// over the file's own bytes instead (TextDocument), by the same rules.
 //
 // Writing: LF becomes the remembered line end, the text is encoded in the
 // remembered encoding (UTF-8 when Windows-1252 cannot hold a character), a
@@ -60,7 +62,7 @@ struct DecodedText {
 
 namespace TextFile {
 
-// The largest file that is read: 1 GiB.
+// The largest file that is decoded whole: 1 GiB.
 inline constexpr qint64 kMaxTextBytes = qint64(1) << 30;
 
 // Why a read gave nothing.
