@@ -257,11 +257,8 @@ SaveResult TextBox::saveFile(FileStore &store, const QString &path)
     }
     if (!result.ok())
         return result;
-    // A text loaded from a file and left unchanged wrote that file's bytes
-    // back as they were read, so it reads back the same.
-    const bool mayDiffer = userChange_ || !doc_.source();
     userChange_ = false;
-    restOnSavedFile(store, path, mayDiffer);
+    restOnSavedFile(store, path);
     return result;
 }
 
@@ -282,7 +279,7 @@ bool sameText(const TextDocument &a, const TextDocument &b)
 
 } // namespace
 
-void TextBox::restOnSavedFile(FileStore &store, const QString &path, bool mayDiffer)
+void TextBox::restOnSavedFile(FileStore &store, const QString &path)
 {
     // The old file's bytes must not be read past this save: the save may
     // have replaced them, and holding them keeps the old file's space.
@@ -290,7 +287,9 @@ void TextBox::restOnSavedFile(FileStore &store, const QString &path, bool mayDif
     if (bytes) {
         TextDocument saved(std::move(bytes), 0);
         saved.indexAll();
-        if (!mayDiffer || sameText(saved, doc_)) {
+        // Most texts read back as they were written; a few do not (a CR
+        // typed into the text reads back as a line end), so it is compared.
+        if (sameText(saved, doc_)) {
             // The form stays the remembered one (a text without line ends
             // keeps its file's style for the next save).
             saved.setFormat(doc_.format());

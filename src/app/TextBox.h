@@ -162,8 +162,9 @@ public:
     bool loadFile(FileStore &store, const QString &path, qint64 maxBytes = kAnySize);
     // Writes the text atomically in the remembered form through `store`,
     // streamed (FileStore::replaceFrom) after the index is completed. On
-    // success the box holds no user change and the text rests on the saved
-    // file (which is opened again: the old file's bytes are let go); on
+    // success the box holds no user change and the old file's bytes are let
+    // go: the text rests on the saved file, opened again and indexed at once
+    // (or, when that file reads back as another text, is kept whole); on
     // failure the old file is left whole and the result says why
     // (TextFile::kWriteCancelled when onProgress stopped it).
     SaveResult saveFile(FileStore &store, const QString &path);
@@ -222,8 +223,9 @@ private:
     // What an index step did, told to observers.
     void noteIndexStep(const TextDocument::Step &step);
     // After a save to `path`: the text rests on the saved file when it reads
-    // back as the same text.
-    void restOnSavedFile(FileStore &store, const QString &path, bool mayDiffer);
+    // back as the same text, else it is kept whole in memory; either way the
+    // old file's bytes are let go.
+    void restOnSavedFile(FileStore &store, const QString &path);
 
     TextDocument doc_;
     mutable QString text_;
