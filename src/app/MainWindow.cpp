@@ -256,6 +256,7 @@ void MainWindow::FindNext()
     checkTextSource(*this);
     findNext(*this);
 }
+
 void MainWindow::SaveWindowPosition() { saveWindowPosition(*this); }
 void MainWindow::SaveWindowSize() { saveWindowSize(*this); }
 void MainWindow::NewTextFile() { newTextFile(*this); }
