@@ -54,10 +54,22 @@ qint64 completeUtf8(const char *bytes, qint64 n)
 // next step could follow.
 void normaliseLineEnds(QString &raw)
 {
-    if (!raw.contains(QLatin1Char('\r')))
+    qsizetype in = raw.indexOf(QLatin1Char('\r'));
+    if (in < 0)
         return;
-    raw.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    raw.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QChar *d = raw.data();
+    const qsizetype n = raw.size();
+    qsizetype out = in;
+    for (; in < n; ++in) {
+        if (d[in] != QLatin1Char('\r')) {
+            d[out++] = d[in];
+            continue;
+        }
+        d[out++] = QLatin1Char('\n');
+        if (in + 1 < n && d[in + 1] == QLatin1Char('\n'))
+            ++in;
+    }
+    raw.truncate(out);
 }
 
 // A copy of some units.
