@@ -4,9 +4,11 @@
 #include "AppTestSupport.h"
 #include "app/TextBox.h"
 #include "platform/TextFile.h"
+#include "tools/ToolWindows.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace glimmet;
@@ -148,6 +150,45 @@ TEST_F(TextBoxFile, EnsureIndexedStopsWhenProgressSaysSo)
     EXPECT_EQ(tb.find(lastLine, 0), whole.size() - lastLine.size());
     EXPECT_TRUE(tb.indexComplete());
     EXPECT_EQ(tb.text(), whole);
+}
+
+// Fault guarded: Select all, Print and Find on a text still being indexed
+// in the background worked on its first part only. Each waits for the
+// whole text.
+TEST(TextBoxWhole, CommandsOnTheWholeTextWaitForIt)
+{
+    const QString path = QStringLiteral("/docs/long.txt");
+    const QByteArray bytes = linesOf(3 * TextBox::kFirstIndexBytes);
+    const QString whole = TextFile::decode(bytes).text;
+    const QString lastLine = whole.mid(whole.lastIndexOf(QLatin1Char('\n'), -2) + 1);
+    const struct {
+        const char *name;
+        std::function<void(test::StoreViewer &)> act;
+        std::function<void(const test::StoreViewer &)> check;
+    } cases[] = {
+        {"select all", [](test::StoreViewer &v) { v.w->editMenuClick(EditItem::SelectAll); },
+         [&](const test::StoreViewer &v) { EXPECT_EQ(v.w->tb.selLength(), whole.size()); }},
+        {"print", [](test::StoreViewer &v) { v.w->fileMenuClick(FileItem::Print); },
+         [&](const test::StoreViewer &v) { EXPECT_EQ(v.host.printed, QStringList{whole}); }},
+        {"find",
+         [&](test::StoreViewer &v) {
+             v.w->editMenuClick(EditItem::Find);
+             v.w->findDialog.searchbox.setText(lastLine);
+             v.w->findButtonClick();
+         },
+         [&](const test::StoreViewer &v) { EXPECT_EQ(v.w->tb.selStart(), whole.size() - lastLine.size()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreViewer v;
+        v.store.addFile(path, bytes);
+        v.w->tb.setIndexInBackground(true);
+        v.start(path);
+        ASSERT_FALSE(v.w->tb.indexComplete());
+        c.act(v);
+        EXPECT_TRUE(v.w->tb.indexComplete());
+        c.check(v);
+    }
 }
 
 // Fault guarded: a text over 1 GiB was refused as too large to open.
