@@ -330,7 +330,9 @@ ChunkFacts analyseBytes(const ChunkLayout &l, qint64 from, qint64 to)
         units = utf8Units(l.data + from, to - from);
     }
     f.units = units - s.droppedLFs;
-    f.plain = !s.anyCR && (l.encoding == Encoding::Windows1252 || !s.nonAscii);
+    // A chunk that starts with the LF of a CR in the chunk before is not
+    // plain either: that LF gives no unit.
+    f.plain = !s.anyCR && s.droppedLFs == 0 && (l.encoding == Encoding::Windows1252 || !s.nonAscii);
     if (s.firstEnd >= 0) {
         const qint64 e = s.firstEnd;
         f.firstLineEnd = l.data[e] == '\n' ? ChunkFacts::LF : lineEndAfterCR(e + 1 < l.size && l.data[e + 1] == '\n');
@@ -356,7 +358,7 @@ ChunkFacts analyseUtf16(const ChunkLayout &l, qint64 from, qint64 to)
         crBefore = c == kCR;
     }
     f.units = (to - from) / 2 - dropped;
-    f.plain = !anyCR;
+    f.plain = !anyCR && dropped == 0;
     return f;
 }
 

@@ -61,7 +61,7 @@ private:
 struct ChunkFacts {
     enum LineEnd : qint8 { NoLineEnd = -1, LF, CRLF, CR }; // as TextFormat::LineEnd
     qint64 units = 0;
-    bool plain = false;   // one unit per byte (per code unit for UTF-16), no CR
+    bool plain = false;   // one unit per byte (per code unit for UTF-16): no CR, no LF dropped
     bool valid = true;    // false: not valid UTF-8
     LineEnd firstLineEnd = NoLineEnd;
 };

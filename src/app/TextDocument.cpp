@@ -194,7 +194,10 @@ private:
 
 // --- Scanning ---
 
-struct TextDocument::ScanPart::Found {
+namespace {
+
+// What a ChunkScan found.
+struct ScanFound final : TextDocument::ScanPart {
     quint64 epoch = 0;     // the index the part continues
     qint64 fromChunk = 0;  // the chunks that index held
     // The chunks are the whole index anew, from the first, under `layout`
@@ -205,11 +208,6 @@ struct TextDocument::ScanPart::Found {
     ChunkLayout layout;
     std::vector<ChunkFacts> chunks;
 };
-
-TextDocument::ScanPart::ScanPart(std::unique_ptr<Found> found) : found(std::move(found)) {}
-TextDocument::ScanPart::~ScanPart() = default;
-
-namespace {
 
 class ChunkScan : public TextDocument::Scan {
 public:
@@ -225,7 +223,7 @@ public:
             return nullptr;
         const qint64 want = std::max<qint64>(1, (bytes + ChunkLayout::kChunk - 1) / ChunkLayout::kChunk);
         const qint64 to = next_ + std::min(want, total - next_);
-        auto found = std::make_unique<TextDocument::ScanPart::Found>();
+        auto found = std::make_unique<ScanFound>();
         found->epoch = epoch_;
         found->fromChunk = next_;
         found->layout = layout_;
@@ -239,7 +237,7 @@ public:
             found->chunks.push_back(f);
         }
         next_ = to;
-        return std::make_unique<TextDocument::ScanPart>(std::move(found));
+        return found;
     }
 
 private:
@@ -250,7 +248,7 @@ private:
     }
 
     // An invalid UTF-8 byte: the chunks up to `to` again, as Windows-1252.
-    std::unique_ptr<TextDocument::ScanPart> redecode(std::unique_ptr<TextDocument::ScanPart::Found> found, qint64 to,
+    std::unique_ptr<TextDocument::ScanPart> redecode(std::unique_ptr<ScanFound> found, qint64 to,
                                                      const std::atomic<bool> *cancel)
     {
         const ChunkLayout layout = layout_.asWindows1252();
@@ -267,7 +265,7 @@ private:
         layout_ = layout;
         epoch_ = found->newEpoch;
         next_ = to;
-        return std::make_unique<TextDocument::ScanPart>(std::move(found));
+        return found;
     }
 
     std::shared_ptr<const FileBytes> bytes_;
@@ -606,9 +604,10 @@ std::unique_ptr<TextDocument::Scan> TextDocument::startScan() const
 TextDocument::Step TextDocument::applyScan(std::unique_ptr<ScanPart> part)
 {
     Impl &d = *d_;
-    if (!part || !part->found || !d.index)
+    const auto *found = dynamic_cast<const ScanFound *>(part.get());
+    if (!found || !d.index)
         return {};
-    const ScanPart::Found &f = *part->found;
+    const ScanFound &f = *found;
     if (f.epoch != d.epoch || f.fromChunk != d.index->chunks())
         return {};
     if (!f.redecoded)
@@ -754,9 +753,9 @@ void TextDocument::detachSource()
     const ChunkLayout layout = ChunkLayout::of(*copy);
     const qint64 chunks = std::min(d.index->chunks(), layout.fileChunks());
     ChunkScan scan(copy, layout, 0, 0);
-    std::unique_ptr<ScanPart> part = chunks > 0 ? scan.next(chunks * kIndexChunk, nullptr) : nullptr;
-    if (part)
-        d.rebuild(copy, part->found->layout, part->found->chunks, freshEpoch());
+    const std::unique_ptr<ScanPart> part = chunks > 0 ? scan.next(chunks * kIndexChunk, nullptr) : nullptr;
+    if (const auto *found = dynamic_cast<const ScanFound *>(part.get()))
+        d.rebuild(copy, found->layout, found->chunks, freshEpoch());
     else
         d.rebuild(copy, layout, {}, freshEpoch());
 }

@@ -59,13 +59,11 @@ public:
         qint64 oldLength = 0;
     };
 
-    // What a Scan found in a run of chunks, for applyScan. Opaque; it may
-    // be dropped on any thread.
+    // What a Scan found in a run of chunks, for applyScan. Opaque: the
+    // document's scan makes it (a type of its own derived from this one),
+    // and whoever holds one may drop it unapplied.
     struct ScanPart {
-        struct Found;
-        explicit ScanPart(std::unique_ptr<Found> found);
-        ~ScanPart();
-        std::unique_ptr<Found> found;
+        virtual ~ScanPart() = default;
     };
 
     // Reads the original's chunks from where the index ends, on any thread.

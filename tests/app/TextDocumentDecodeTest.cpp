@@ -107,7 +107,9 @@ TEST(TextDocumentDecoding, CharactersLineEndsAndInvalidBytesAtChunkEdges)
     for (qint64 edge : {kChunk, 2 * kChunk}) {
         for (qint64 d = -4; d <= 4; ++d) {
             for (const QByteArray &c : cases) {
-                const QByteArray bytes = filler(edge + d) + c + filler(300) + "\nend\r\n" + filler(kChunk / 2);
+                // The chunk after the edge holds no CR of its own.
+                const QByteArray bytes = filler(edge + d) + c + filler(300) + "\nend\n" + filler(kChunk) + "\r\n"
+                                         + filler(100);
                 expectDecodedAsTextFile(bytes, shown(bytes, edge + d) + " [" + c.toHex().toStdString() + "]");
             }
         }
@@ -169,9 +171,9 @@ QByteArray utf16Bytes(const QString &text, bool littleEndian)
 
 TEST(TextDocumentDecoding, Utf16)
 {
-    // The mark takes one unit: unit i stands at byte 2 + 2i, so unit
-    // kChunk / 2 - 1 is the chunk's last.
-    const qint64 last = kChunk / 2 - 1;
+    // The mark takes one unit: unit i of the text stands at byte 2 + 2i, so
+    // unit kChunk / 2 - 2 is the first chunk's last.
+    const qint64 last = kChunk / 2 - 2;
     const struct {
         const char16_t *text;
         qint64 at;

@@ -36,8 +36,8 @@ void TextViewAccessible::selection(int index, int *start, int *end) const
 {
     *start = *end = 0;
     if (index == 0 && box().selLength() > 0) {
-        *start = box().selStart();
-        *end = box().selStart() + box().selLength();
+        *start = int(box().selStart());
+        *end = int(box().selStart() + box().selLength());
     }
 }
 
