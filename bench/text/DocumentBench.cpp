@@ -8,7 +8,8 @@
 //              does: every chunk is decoded and searched
 // over generated texts of 1 and 256 MiB: ASCII prose, and UTF-8 with most
 // characters of two and three bytes (Cyrillic, Greek, CJK, an emoji now and
-// then), and charAt over every unit of the multi-byte text. Each figure
+// then), charAt over every unit of the multi-byte text, and typing at one
+// place (1000 and 100000 keystrokes: the time a keystroke must not grow). Each figure
 // comes with GB, 10^9 bytes of the file a second, and
 // s_per_GB, the time the same work takes over 1 GB.
 //
@@ -152,6 +153,26 @@ void BM_CharAtMultibyte(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// Typing one character after another at one place in the middle of the
+// text, with charAt of the character typed: the typed units extend one
+// piece, so a keystroke costs the same however many came before it.
+void BM_TypingAtOnePlace(benchmark::State &state)
+{
+    const qint64 keys = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TextDocument doc(bytesOf(1, Form::Ascii), 0);
+        doc.indexAll();
+        qint64 at = doc.length() / 2;
+        state.ResumeTiming();
+        for (qint64 k = 0; k < keys; ++k, ++at) {
+            doc.replace(at, 0, u"x");
+            benchmark::DoNotOptimize(doc.charAt(at));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * keys);
+}
+
 void BM_IndexAllAscii(benchmark::State &state)
 {
     indexAll(state, Form::Ascii);
@@ -176,6 +197,7 @@ BENCHMARK(BM_FindMultibyte)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindDecodedAscii)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindDecodedMultibyte)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CharAtMultibyte)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingAtOnePlace)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
