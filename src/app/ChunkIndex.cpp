@@ -580,12 +580,18 @@ const char16_t *ChunkReader::units(const ChunkIndex &index, qint64 k, qint64 off
     const qint64 from = start_;
     if (index.entry(k).plain) {
         part_.resize(size_t(std::max<qint64>(n, 1)));
+        // Never past the bytes' end, even when they changed since they
+        // were indexed (the range may start elsewhere now).
+        const qint64 width = isUtf16(l.encoding) ? 2 : 1;
+        const qint64 at = from + width * off;
+        const qint64 have = std::clamp<qint64>((l.size - at) / width, 0, n);
         if (isUtf16(l.encoding))
-            decodeUtf16(l, from + 2 * off, n, part_.data());
+            decodeUtf16(l, at, have, part_.data());
         else if (l.encoding == Encoding::Windows1252)
-            decodeWindows1252(l.data + from + off, n, part_.data());
+            decodeWindows1252(l.data + at, have, part_.data());
         else
-            widen(l.data + from + off, n, part_.data());
+            widen(l.data + at, have, part_.data());
+        std::fill(part_.data() + have, part_.data() + n, char16_t(0xFFFD));
         return part_.data();
     }
     const qint64 to = std::max(from, l.rangeEnd(k));

@@ -421,9 +421,16 @@ TEST(TextDocumentSource, AnyNewBytesGiveADefinedText)
         QByteArray noise(200, Qt::Uninitialized);
         for (char &c : noise)
             c = char(random());
-        file->overwrite(qint64(random() % quint64(bytes.size() - 200)), noise);
+        // Written over at random, or at the last chunk's start (where a
+        // range that now starts with continuation bytes must still not
+        // be read past the bytes' end).
+        file->overwrite(round % 4 == 3 ? 2 * kChunk : qint64(random() % quint64(bytes.size() - 200)),
+                        round % 4 == 3 ? QByteArray(3, '\x80') : noise);
         if (round % 2)
             file->shrink(qint64(random() % quint64(bytes.size())));
+        // Read as indexed before the document lets the file go: the text
+        // keeps its length whatever the bytes say now.
+        EXPECT_EQ(p.doc.toString().size(), p.doc.length());
         p.doc.detachSource();
         const QString text = p.doc.toString();
         ASSERT_EQ(p.doc.length(), text.size());
