@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 namespace glimmet {
 namespace {
@@ -267,6 +268,32 @@ TEST(TextDocumentDecoding, RandomBytes)
         }
         expectDecodedAsTextFile(bytes, "random round " + std::to_string(round));
     }
+}
+
+// A scan runs on another thread while the document is edited and read
+// on its own; its parts, applied in order, grow the text as indexing on
+// the owner's thread would.
+TEST(TextDocumentDecoding, ScanOnAnotherThread)
+{
+    const QByteArray bytes = filler(5 * kChunk) + "\r\n\xC3\xA9" + filler(3 * kChunk) + "\xFF";
+    TextDocument doc(bytesOf(bytes), kChunk);
+    std::unique_ptr<TextDocument::Scan> scan = doc.startScan();
+    std::vector<std::unique_ptr<TextDocument::ScanPart>> parts;
+    std::thread scanner([&] {
+        while (std::unique_ptr<TextDocument::ScanPart> part = scan->next(kChunk))
+            parts.push_back(std::move(part));
+    });
+    doc.replace(3, 2, u"edit");
+    QString model = doc.toString();
+    scanner.join();
+    int redecoded = 0;
+    for (std::unique_ptr<TextDocument::ScanPart> &part : parts)
+        redecoded += doc.applyScan(std::move(part)).kind == Kind::Redecoded;
+    EXPECT_EQ(redecoded, 1);
+    ASSERT_TRUE(doc.indexComplete());
+    model = TextFile::decode(bytes).text;
+    model.replace(3, 2, QStringLiteral("edit"));
+    EXPECT_TRUE(doc.toString() == model);
 }
 
 // A part made before the document changed is refused, and a new scan

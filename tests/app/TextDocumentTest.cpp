@@ -314,22 +314,27 @@ TEST(TextDocumentSnapshot, UnaffectedByLaterChanges)
     const QString wholeText = doc.toString();
     const QString partText = doc.mid(50, kChunk);
 
+    // Read on another thread while the document changes on this one.
+    std::thread reader([&] {
+        for (int round = 0; round < 20; ++round) {
+            EXPECT_EQ(whole->length(), wholeText.size());
+            EXPECT_TRUE(whole->toString() == wholeText);
+            EXPECT_TRUE(part->toString() == partText);
+            QString some;
+            part->read(10, 20, [&some](QStringView s) {
+                some += s;
+                return true;
+            });
+            EXPECT_TRUE(some == partText.mid(10, 20));
+        }
+    });
     doc.replace(105, 0, u" more"); // on in the same block of typed units
     doc.replace(0, kChunk, u"gone");
-    doc.indexAll();                 // grows, then turns Windows-1252
+    doc.indexMore(kChunk);          // grows the index the snapshots share
+    doc.indexAll();                 // turns Windows-1252
     doc.replace(3, 0, u"new");
-
-    std::thread([&] {
-        EXPECT_EQ(whole->length(), wholeText.size());
-        EXPECT_TRUE(whole->toString() == wholeText);
-        EXPECT_TRUE(part->toString() == partText);
-        QString some;
-        part->read(10, 20, [&some](QStringView s) {
-            some += s;
-            return true;
-        });
-        EXPECT_TRUE(some == partText.mid(10, 20));
-    }).join();
+    reader.join();
+    EXPECT_TRUE(whole->toString() == wholeText);
 }
 
 // --- The source file changes ---
