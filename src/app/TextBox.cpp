@@ -140,6 +140,14 @@ void TextBox::setText(const QString &t)
     notify(ChangedContent | ChangedValue);
 }
 
+void TextBox::appendText(const QString &more)
+{
+    grownFrom_ = length();
+    // The units after the gap end the text: the physical end is its end.
+    text_.append(more);
+    notify(ChangedGrown);
+}
+
 void TextBox::noteUserEdit()
 {
     userChange_ = true;

@@ -65,6 +65,12 @@ public:
     // Replaces the whole text; the selection collapses to the start. The
     // box then holds no user change.
     void setText(const QString &t);
+    // Appends `more` at the end of the text, as a text that is still being
+    // read grows: observers are told ChangedGrown (grownFrom() the length
+    // before), the selection and whether the box holds a user change stay.
+    void appendText(const QString &more);
+    // The length the text had before it last grew (ChangedGrown).
+    qint64 grownFrom() const { return grownFrom_; }
     // A user edit from the platform's widget: the text and selection it now
     // holds. A different text is a user change; the same one (the caret
     // moved) is not.
@@ -152,6 +158,7 @@ private:
     mutable qsizetype gapStart_ = 0;
     mutable qsizetype gapLength_ = 0;
     quint64 generation_ = 0;
+    qint64 grownFrom_ = 0;
     int selStart_ = 0;
     int selLength_ = 0;
     FontModel font_;

@@ -51,6 +51,7 @@
 
 #include "app/TextBox.h"
 #include "platform/qt/TextEditRules.h"
+#include "platform/qt/TextIndexing.h"
 #include "platform/qt/TextLayoutCache.h"
 
 #include <QAbstractScrollArea>
@@ -86,11 +87,14 @@ public:
     // its layout (laid out now when it was not); the width lines wrap at in
     // pixels (0: no wrap); the rows of the whole text as counted so far; the
     // font drawn with, and whether bold is drawn emboldened.
-    int blockCount() const { return layout_.blockCount(); }
-    QString shownBlock(int b) const { return layout_.shownBlock(b); }
-    const QTextLayout *blockLayout(int b) { return layout_.layoutOf(b); }
+    qsizetype blockCount() const { return layout_.blockCount(); }
+    QString shownBlock(qsizetype b) const { return layout_.shownBlock(b); }
+    const QTextLayout *blockLayout(qsizetype b) { return layout_.layoutOf(b); }
     int wrapWidth() const;
-    int rowCount() const { return layout_.rowCount(); }
+    qint64 rowCount() const { return layout_.rowCount(); }
+    // The code units of the text the view's index covers so far (the
+    // rest is indexed in steps as the event loop turns).
+    qint64 shownLength() const { return layout_.coveredLength(); }
     QFont drawnFont() const { return layout_.face(); }
     bool emboldened() const { return layout_.emboldened(); }
     // The viewport point of text position pos (the top of its caret).
@@ -119,6 +123,10 @@ private:
     // The model.
     void modelChanged(unsigned flags);
     void rebuildIndex();
+    void indexStep();
+    bool indexWhole();
+    void cover(qint64 pos);
+    static int accessibleOffset(qint64 pos);
     void applyFont();
     void applyMargin();
 
@@ -131,15 +139,15 @@ private:
     int lineWidth() const;
     void relayoutAll();
     void layoutsForgotten();
-    int topRow() const { return layout_.index().rowsBefore(topBlock_) + topSub_; }
+    qint64 topRow() const { return layout_.index().rowsBefore(topBlock_) + topSub_; }
     int visibleRows() const;
     qsizetype positionAt(QPoint viewportPoint);
     void updateScrollBars();
-    void scrollToRow(int row);
+    void scrollToRow(qint64 row);
     void ensureCaretVisible();
-    void invalidate(int from, int to);
-    void drawBlock(QPainter &p, int b, QPointF at);
-    QList<QTextLayout::FormatRange> selectionFormats(int b) const;
+    void invalidate(qsizetype from, qsizetype to);
+    void drawBlock(QPainter &p, qsizetype b, QPointF at);
+    QList<QTextLayout::FormatRange> selectionFormats(qsizetype b) const;
 
     // Caret, selection and editing.
     void showCaret();
@@ -168,8 +176,8 @@ private:
     int wrapPixels_ = 0; // the margin's width in pixels; 0: the box's own width
     bool wrap_ = false;
 
-    int topBlock_ = 0; // the first row shown: row topSub_ of block topBlock_
-    int topSub_ = 0;
+    qsizetype topBlock_ = 0; // the first row shown: row topSub_ of block topBlock_
+    qint64 topSub_ = 0;
     int syncing_ = 0;
     bool rangesPending_ = false; // updateScrollBars is due
 
@@ -179,10 +187,13 @@ private:
     QBasicTimer blink_;
     QBasicTimer autoScroll_;
     QBasicTimer gapTimer_; // runs out when the caret has rested
+    QBasicTimer indexSteps_; // runs while the view's index covers less than the text
     QPoint dragPoint_;
     bool dragging_ = false;
 
     QList<QKeySequence> menuKeys_;
+    // Last: it stops its worker before anything else goes.
+    BackgroundIndexFor<TextBox> background_{model_, this};
 };
 
 } // namespace glimmet::qt
