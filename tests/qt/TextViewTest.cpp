@@ -568,5 +568,68 @@ TEST(TextViewBinding, WrapWidthOutlastsResizingHidingAndNewText)
     EXPECT_EQ(laidWidth(d.view()), 300) << "a text and a margin set while hidden";
 }
 
+
+// --- A text that grows, a text of any size ---
+
+// Fault guarded: a text that grew at its end (the rest of its file read)
+// kept the view's old end, so Ctrl+End stopped short of the new lines. The
+// view indexes growth as the event loop turns; Ctrl+End indexes it first.
+TEST(TextViewBinding, AGrownTextShowsItsNewLastLineAfterCtrlEnd)
+{
+    QString first;
+    for (int i = 0; i < 300; ++i)
+        first += QStringLiteral("line %1\n").arg(i);
+    TextDesktop d(first + QStringLiteral("the last line"));
+    d.w.tb.appendText(QStringLiteral(" goes on\nmore\nthe grown end"));
+    d.key(Qt::Key_End, Qt::ControlModifier); // before any step indexed the growth
+    const qint64 end = d.w.tb.length();
+    EXPECT_EQ(d.w.tb.selStart(), end);
+    EXPECT_EQ(d.view()->shownLength(), end);
+    const qsizetype last = d.view()->blockCount() - 1;
+    EXPECT_EQ(d.view()->shownBlock(last), "the grown end");
+    EXPECT_EQ(d.view()->shownBlock(last - 2), "the last line goes on") << "the line the growth continued";
+    const QPoint caret = d.view()->pointOf(end);
+    EXPECT_GE(caret.y(), 0);
+    EXPECT_LT(caret.y() + d.view()->fontMetrics().height() / 2, d.view()->viewport()->height()) << "shown";
+
+    // Growth the event loop indexes; Ctrl+Shift+End selects up to it.
+    d.w.tb.appendText(QStringLiteral("\nand again"));
+    d.settle();
+    EXPECT_EQ(d.view()->shownLength(), d.w.tb.length());
+    EXPECT_EQ(d.view()->shownBlock(d.view()->blockCount() - 1), "and again");
+    d.key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(d.w.tb.selText(), "\nand again");
+}
+
+// A large text shows at once: when it arrives the view indexes no more
+// than its first screen needs, draws that, and indexes the rest in steps;
+// a selection the model sets past what is indexed is indexed up to first.
+TEST(TextViewBinding, ALargeTextIsIndexedFromItsStartInSteps)
+{
+    TextDesktop d{QString()};
+    const QString line = QString(79, QLatin1Char('x')) + QLatin1Char('\n');
+    d.w.tb.setText(line.repeated(40000) + QStringLiteral("end"));
+    EXPECT_LT(d.view()->shownLength(), d.w.tb.length() / 10) << "the whole text indexed at once";
+    QImage first = d.view()->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            dark += qGray(first.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 0) << "the first screen drawn from the start indexed";
+
+    d.w.tb.setSelStart(d.w.tb.length() - 2);
+    d.w.tb.setSelLength(2);
+    EXPECT_GE(d.view()->shownLength(), d.w.tb.length());
+    EXPECT_EQ(d.view()->inputMethodQuery(Qt::ImCurrentSelection).toString(), "nd");
+
+    d.w.tb.setText(line.repeated(40000));
+    for (int turn = 0; turn < 10000 && d.view()->shownLength() < d.w.tb.length(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(d.view()->shownLength(), d.w.tb.length());
+    EXPECT_EQ(d.view()->blockCount(), 40001);
+    EXPECT_EQ(d.view()->verticalScrollBar()->maximum() + d.view()->verticalScrollBar()->pageStep(), 40001)
+        << "the scroll range counts every line once indexed";
+}
+
 } // namespace
 } // namespace glimmet::qt::test

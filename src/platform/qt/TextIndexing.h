@@ -17,11 +17,13 @@
 //
 // Threads: the box and BackgroundIndex belong to one thread (the GUI
 // thread); the worker touches only the Scan, which reads immutable bytes.
+// Parts still queued when `context` goes are lost with the queue (their
+// memory too: a part's type may be incomplete here, so only the box
+// destroys one).
 #pragma once
 
 #include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 
 #include <atomic>
 #include <functional>
@@ -167,18 +169,18 @@ private:
         worker_ = std::make_unique<Worker>();
         worker_->id = started_;
         Worker *w = worker_.get();
-        const QPointer<QObject> context(context_);
         const int id = w->id;
+        // The context outlives the worker: stop() joins it first.
+        QObject *context = context_;
         w->thread = std::thread([this, w, id, context, s = std::move(scan)]() mutable {
             for (;;) {
-                PartPtr part = s->next(kPartBytes, &w->cancel);
-                // A part that ends the scan (null) or the last one tells the
-                // box's thread too, so that it sees the scan end.
-                Part *raw = part.release();
-                if (!context)
-                    return;
+                // A part travels as a plain pointer, which the box's thread
+                // wraps again: only the box ever destroys one. The end of
+                // the scan (null) travels too, so that the box's thread
+                // sees the scan end.
+                Part *raw = s->next(kPartBytes, &w->cancel).release();
                 QMetaObject::invokeMethod(
-                    context.data(), [this, raw, id] { arrived(raw, id); }, Qt::QueuedConnection);
+                    context, [this, raw, id] { arrived(raw, id); }, Qt::QueuedConnection);
                 if (!raw)
                     return;
             }
