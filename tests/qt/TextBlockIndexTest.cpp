@@ -359,7 +359,7 @@ qint64 randomRows(std::mt19937 &rng)
 {
     switch (rng() % 6) {
     case 0: return 0;
-    case 1: return 255 + qint64(rng() % 3);
+    case 1: return 510 + qint64(rng() % 3);
     case 2: return 254;
     case 3: return 100000 + qint64(rng() % 5);
     default: return 1 + qint64(rng() % 5);

@@ -52,10 +52,19 @@ qsizetype findLineFeed(QStringView s, qsizetype from)
     return -1;
 }
 
+// A block's word: its offset from its group's base (22 bits), its rows
+// (9 bits) and whether it is a continuation (the top bit).
 constexpr quint32 kContinuation = 0x80000000u;
-constexpr quint32 kOffsetMask = 0x7fffffffu;
-// A rows byte that means: the rows stand in the map of large counts.
-constexpr quint8 kBigRows = 255;
+constexpr quint32 kOffsetMask = (1u << 22) - 1;
+constexpr int kRowsShift = 22;
+constexpr quint32 kRowsMask = 0x1ffu << kRowsShift;
+// Rows that mean: the count stands in the map of large counts.
+constexpr quint32 kBigRows = 0x1ff;
+
+constexpr quint32 rowsBits(qint64 rows)
+{
+    return quint32(rows >= qint64(kBigRows) ? kBigRows : quint32(rows)) << kRowsShift;
+}
 // Code units read from the text at once while splitting (more than kLongLine).
 constexpr qint64 kWindow = qint64(1) << 18;
 // Code units an extension splits before it stores what it found.
@@ -94,10 +103,8 @@ void TextBlockIndex::rebuild()
 void TextBlockIndex::rebuildFirst(qint64 units)
 {
     covered_ = 0;
-    offsets_.assign(1, 0);
+    offsets_.assign(1, rowsBits(1));
     offsets_.shrink_to_fit();
-    rows_.clear();
-    rows_.shrink_to_fit();
     bigRows_.clear();
     bases_.assign(1, 0);
     firsts_.assign(1, 0);
@@ -131,10 +138,8 @@ bool TextBlockIndex::extendTo(qint64 upTo)
     }
     if (complete()) {
         // The vectors grew a quarter at a time: what is left over goes.
-        if (offsets_.capacity() > offsets_.size() + offsets_.size() / 16 + 64)
+        if (offsets_.capacity() > offsets_.size() + offsets_.size() / 64 + 64)
             offsets_.shrink_to_fit();
-        if (rows_.capacity() > rows_.size() + rows_.size() / 16 + 64)
-            rows_.shrink_to_fit();
     }
     return complete();
 }
@@ -236,14 +241,6 @@ void TextBlockIndex::replaceGroups(qsizetype g0, qsizetype g1, const Sink &block
         }
         bigRows_.swap(moved);
     }
-    // Rows are kept per block once some block's differ from its base.
-    const bool keepRows = !rows_.empty()
-        || std::any_of(blocks.begin(), blocks.end(), [this](const Block &k) {
-               return k.rows != ((k.continuation && !wrapped_) ? 0 : 1);
-           });
-    if (keepRows && rows_.empty())
-        materializeRows();
-
     // The new groups: where each starts, its base and its rows.
     const size_t groups = (count + kGroup - 1) / kGroup;
     const size_t per = fill || groups == 0 ? size_t(kGroup) : (count + groups - 1) / groups;
@@ -251,8 +248,6 @@ void TextBlockIndex::replaceGroups(qsizetype g0, qsizetype g1, const Sink &block
     std::vector<qsizetype> newFirsts;
     std::vector<qint64> newRows;
     resizeRange(offsets_, first, oldCount, count);
-    if (keepRows)
-        resizeRange(rows_, first, oldCount, count);
     for (size_t i = 0; i < count; ++i) {
         const Block &k = blocks[i];
         // A new group every `per` blocks, and where an offset would not fit.
@@ -262,15 +257,10 @@ void TextBlockIndex::replaceGroups(qsizetype g0, qsizetype g1, const Sink &block
             newFirsts.push_back(qsizetype(first + i));
             newRows.push_back(0);
         }
-        offsets_[first + i] = quint32(k.start - newBases.back()) | (k.continuation ? kContinuation : 0);
-        if (keepRows) {
-            if (k.rows >= kBigRows) {
-                rows_[first + i] = kBigRows;
-                bigRows_[qsizetype(first + i)] = k.rows;
-            } else {
-                rows_[first + i] = quint8(k.rows);
-            }
-        }
+        offsets_[first + i] =
+            quint32(k.start - newBases.back()) | rowsBits(k.rows) | (k.continuation ? kContinuation : 0);
+        if (k.rows >= qint64(kBigRows))
+            bigRows_[qsizetype(first + i)] = k.rows;
         newRows.back() += k.rows;
     }
 
@@ -355,46 +345,29 @@ int TextBlockIndex::baseRows(qsizetype b) const
 
 qint64 TextBlockIndex::rows(qsizetype b) const
 {
-    if (rows_.empty())
-        return baseRows(b);
-    const quint8 r = rows_[size_t(b)];
-    return r == kBigRows ? bigRows_.at(b) : r;
+    const quint32 r = (offsets_[size_t(b)] & kRowsMask) >> kRowsShift;
+    return r == kBigRows ? bigRows_.at(b) : qint64(r);
 }
 
 void TextBlockIndex::resetRows(bool wrapped)
 {
     wrapped_ = wrapped;
-    rows_.clear();
-    rows_.shrink_to_fit();
     bigRows_.clear();
+    for (size_t b = 0; b < offsets_.size(); ++b)
+        offsets_[b] = (offsets_[b] & ~kRowsMask) | rowsBits(baseRows(qsizetype(b)));
     for (size_t g = 0; g < bases_.size(); ++g)
         groupRows_[g] = groupRowsOf(firsts_[g], groupEnd(qsizetype(g)));
     rebuildTree();
 }
 
-// Rows per block from now on, each its base.
-void TextBlockIndex::materializeRows()
-{
-    rows_.resize(offsets_.size());
-    for (size_t b = 0; b < offsets_.size(); ++b)
-        rows_[b] = quint8(baseRows(qsizetype(b)));
-}
-
 void TextBlockIndex::storeRows(qsizetype b, qint64 r)
 {
-    if (rows_.empty()) {
-        if (r == baseRows(b))
-            return;
-        materializeRows();
-    }
-    if (rows_[size_t(b)] == kBigRows)
+    quint32 &word = offsets_[size_t(b)];
+    if ((word & kRowsMask) == rowsBits(kBigRows))
         bigRows_.erase(b);
-    if (r >= kBigRows) {
-        rows_[size_t(b)] = kBigRows;
+    word = (word & ~kRowsMask) | rowsBits(r);
+    if (r >= qint64(kBigRows))
         bigRows_[b] = r;
-    } else {
-        rows_[size_t(b)] = quint8(r);
-    }
 }
 
 void TextBlockIndex::setRows(qsizetype b, qint64 r)
@@ -413,16 +386,9 @@ void TextBlockIndex::setRows(qsizetype b, qint64 r)
 qint64 TextBlockIndex::groupRowsOf(qsizetype first, qsizetype end) const
 {
     qint64 sum = 0;
-    if (rows_.empty()) {
-        if (wrapped_)
-            return end - first;
-        for (qsizetype b = first; b < end; ++b)
-            sum += (offsets_[size_t(b)] & kContinuation) ? 0 : 1;
-        return sum;
-    }
     for (qsizetype b = first; b < end; ++b) {
-        const quint8 r = rows_[size_t(b)];
-        sum += r == kBigRows ? bigRows_.at(b) : r;
+        const quint32 r = (offsets_[size_t(b)] & kRowsMask) >> kRowsShift;
+        sum += r == kBigRows ? bigRows_.at(b) : qint64(r);
     }
     return sum;
 }
@@ -495,7 +461,7 @@ qint64 TextBlockIndex::treePrefix(qsizetype g) const
 qsizetype TextBlockIndex::memoryBytes() const
 {
     const auto bytes = [](const auto &v) { return qsizetype(v.capacity() * sizeof(v[0])); };
-    return bytes(offsets_) + bytes(rows_) + bytes(bases_) + bytes(firsts_) + bytes(groupRows_) + bytes(tree_)
+    return bytes(offsets_) + bytes(bases_) + bytes(firsts_) + bytes(groupRows_) + bytes(tree_)
         + qsizetype(bigRows_.size()) * 48;
 }
 

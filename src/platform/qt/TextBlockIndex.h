@@ -23,12 +23,12 @@
 // (the pieces of an unwrapped line stand side by side on its first piece's
 // row). Wrapped, every block starts rows of its own.
 //
-// Memory: about four bytes a block unwrapped and five wrapped. Blocks are
-// kept in groups of at most kGroup: a group holds its first block's 64-bit
-// start and its blocks' 32-bit offsets from it (whose top bit marks a
-// continuation); rows are a byte a block (a map for the few of 255 rows or
-// more) and only while some block's rows differ from what the offsets tell
-// (wrapped, or set so); the running sums are a Fenwick tree over groups.
+// Memory: about four bytes a block, wrapped or not. Blocks are kept in
+// groups of at most kGroup (fewer where their text spans more than 4 Mi
+// units): a group holds its first block's 64-bit start, and each block one
+// 32-bit word: its offset from that start (22 bits), its rows (9 bits; a
+// map holds the few counts of 511 rows or more) and whether it is a
+// continuation; the running sums are a Fenwick tree over groups.
 //
 // The index reads the text through the TextBox it is given, which must
 // outlive it, in bounded spans (never the whole text as one string); it
@@ -143,17 +143,16 @@ private:
     qsizetype groupEnd(qsizetype g) const;
     qint64 groupRowsOf(qsizetype first, qsizetype end) const;
     void storeRows(qsizetype b, qint64 rows);
-    void materializeRows();
     void rebuildTree();
     void addToTree(qsizetype g, qint64 delta);
     qint64 treePrefix(qsizetype g) const;
 
     const TextBox &text_;
     qint64 covered_ = 0;
-    // Per block: the offset from its group's base; the top bit marks a continuation.
+    // Per block, a word: the offset from its group's base (22 bits), its
+    // rows (9 bits, all ones meaning "in bigRows_") and the continuation
+    // flag (the top bit).
     std::vector<quint32> offsets_;
-    // Per block, when not empty: its rows, 255 meaning "in bigRows_".
-    std::vector<quint8> rows_;
     std::unordered_map<qsizetype, qint64> bigRows_;
     // Per group: its first block's start and number, its rows, and a
     // Fenwick tree of the rows (node i sums (i & -i) groups).
