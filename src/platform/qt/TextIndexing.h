@@ -96,6 +96,17 @@ void setTextProgress(Box &box, std::function<bool(double)> progress)
         (void)box, (void)progress;
 }
 
+// Tells the box's progress function (when it has one) how far long work
+// got; false when the user cancelled it.
+template<typename Box>
+bool reportTextProgress(Box &box, double fraction)
+{
+    if constexpr (indexing::hasIndex<Box>)
+        return !box.onProgress || box.onProgress(fraction);
+    else
+        return ((void)box, (void)fraction, true);
+}
+
 // A progress function for the box's long work: after 300 ms of it a modal
 // progress dialog over `parent` shows the fraction done; Esc or its Cancel
 // button makes the function return false. Events are processed at every
@@ -129,6 +140,10 @@ public:
         if (!running_ && !box_.indexComplete())
             start();
     }
+
+    // Called with true just before a part is applied and with false just
+    // after (the observers of the box are told in between); none by default.
+    void setApplyingHook(std::function<void(bool)> hook) { applying_ = std::move(hook); }
 
     // Whether a scan is running (its parts not all applied).
     bool running() const { return running_; }
@@ -202,7 +217,11 @@ private:
             return;
         }
         const auto before = box_.indexedBytes();
+        if (applying_)
+            applying_(true);
         box_.applyIndexScan(PartPtr(raw));
+        if (applying_)
+            applying_(false);
         if (!current)
             return;
         if (box_.indexComplete()) {
@@ -216,6 +235,7 @@ private:
 
     Box &box_;
     QObject *context_;
+    std::function<void(bool)> applying_;
     std::unique_ptr<Worker> worker_;
     unsigned long long generation_ = ~0ull;
     bool running_ = false;
@@ -227,6 +247,7 @@ template<typename Box>
 class NoBackgroundIndex {
 public:
     NoBackgroundIndex(Box &, QObject *) {}
+    void setApplyingHook(std::function<void(bool)>) {}
     void update(unsigned long long) {}
     bool running() const { return false; }
     void stop() {}

@@ -74,6 +74,9 @@ TextView::TextView(TextBox &model, QWidget *parent) : QAbstractScrollArea(parent
     hooks.caretMoved = [this] { showCaret(); };
     rules_.setHooks(std::move(hooks));
     model_.setObserver([this](unsigned flags) { modelChanged(flags); });
+    // A text decoded anew while its index is built (another encoding found)
+    // keeps the place shown.
+    background_.setApplyingHook([this](bool applying) { keepPlace_ = applying; });
     modelChanged(kAllControlFlags | ChangedContent | ChangedValue);
 }
 
@@ -109,15 +112,24 @@ void TextView::modelChanged(unsigned flags)
 }
 
 // A new text: the index covers its start at once (the first screen) and
-// the rest in steps, so that a text of any size shows at once.
+// the rest in steps, so that a text of any size shows at once. A text
+// decoded anew while its index is built (keepPlace_) shows the place that
+// stood at the top, as a fraction of the text; any other starts at its top.
 void TextView::rebuildIndex()
 {
+    const qint64 oldLength = layout_.coveredLength();
+    const qint64 oldTop = layout_.index().blockStart(topBlock_);
     generation_ = model_.textGeneration();
     rules_.reset();
     preedit_.clear();
     layout_.setPreedit({});
     layout_.rebuildFirst(kFirstUnits);
     topBlock_ = topSub_ = 0;
+    if (keepPlace_ && oldTop > 0 && oldLength > 0) {
+        const qint64 place = qint64(double(oldTop) / double(oldLength) * double(model_.length()));
+        layout_.extendTo(place + 1);
+        topBlock_ = layout_.index().lineHead(layout_.index().blockAt(place));
+    }
     layoutsForgotten();
     if (layout_.coveredLength() < model_.length())
         indexSteps_.start(0, this);
@@ -148,19 +160,32 @@ bool TextView::indexWhole()
 {
     if (!ensureTextIndexed(model_))
         return false;
-    layout_.extendTo(model_.length());
-    indexSteps_.stop();
-    updateScrollBars();
-    return true;
+    return cover(model_.length(), true);
 }
 
-// The view's index covers `pos` (a selection the model set past it).
-void TextView::cover(qint64 pos)
+// The view's index covers `pos` (the text's end, or a selection the model
+// set past what is indexed) now, in steps that report their progress to the
+// model's progress function when there are many; with `cancellable` a
+// cancel stops it (false), else the steps go on to the end.
+bool TextView::cover(qint64 pos, bool cancellable)
 {
-    if (pos <= layout_.coveredLength())
-        return;
-    layout_.extendTo(pos);
+    const qint64 from = layout_.coveredLength();
+    pos = std::min(pos, model_.length());
+    bool done = pos <= from;
+    while (!done) {
+        layout_.extendTo(std::min(pos, layout_.coveredLength() + 16 * kStepUnits));
+        done = layout_.coveredLength() >= pos;
+        const double fraction = double(layout_.coveredLength() - from) / double(pos - from);
+        if (pos - from > 16 * kStepUnits && !reportTextProgress(model_, done ? 1.0 : fraction) && cancellable
+            && !done) {
+            updateScrollBars();
+            return false;
+        }
+    }
+    if (layout_.coveredLength() >= model_.length())
+        indexSteps_.stop();
     updateScrollBars();
+    return true;
 }
 
 int TextView::accessibleOffset(qint64 pos)
@@ -494,7 +519,7 @@ void TextView::takeSelectionFromModel()
 {
     const qsizetype start = model_.selStart();
     const qsizetype stop = start + model_.selLength();
-    cover(stop);
+    cover(stop, false);
     gapTimer_.start(kGapDelayMs, this); // also for a caret put where it stood
     // The caret goes to the selection's start, which scrolls into view.
     if (!rules_.takeSelection(start, stop))

@@ -3,12 +3,25 @@
 // The model holds the only copy of the text; the view paints the lines in
 // sight straight from it. Its layout cache (TextLayoutCache.h) keeps an
 // index of the text's blocks (a block is a line, or a piece of a line longer
-// than kLongLine code units; TextBlockIndex.h), built in one pass when a
-// text is set and mended where an edit happened, and lays out only the
-// blocks the view shows (QTextLayout, tab stops every 720 twips), keeping a
-// small cache of them. Caret moves and edits follow the editing rules
-// (TextEditRules.h); the view itself keeps the events, the scrolling, the
-// painting, input methods, the clipboard and accessibility.
+// than kLongLine code units; TextBlockIndex.h), mended where an edit
+// happened, and lays out only the blocks the view shows (QTextLayout, tab
+// stops every 720 twips), keeping a small cache of them. Caret moves and
+// edits follow the editing rules (TextEditRules.h); the view itself keeps
+// the events, the scrolling, the painting, input methods, the clipboard and
+// accessibility.
+//
+// A text of any size: when a text arrives the view indexes its first
+// screen's worth only (the first paint reads no more of the text than
+// that) and the rest in steps of a few milliseconds as the event loop
+// turns; a text that grows at its end (ChangedGrown: the box read more of
+// its file) is indexed the same way, and the screen is drawn again only
+// when the growth stands in sight. Until the index is complete the view
+// shows the text it covers (shownLength()); Ctrl+End and Ctrl+Shift+End
+// wait for the whole index (the box's, with its progress and Esc, then the
+// view's), and a selection the model sets past the indexed part is indexed
+// up to first. Where the box builds its index in the background, the view
+// runs the box's index scan on a worker thread (TextIndexing.h). Positions,
+// blocks and rows are 64-bit; the scroll bars count rows in int.
 //
 // Rows: the vertical scroll bar counts rows. A block takes one row until it
 // is laid out, then as many as its wrapped lines (as a plain text edit
@@ -125,7 +138,7 @@ private:
     void rebuildIndex();
     void indexStep();
     bool indexWhole();
-    void cover(qint64 pos);
+    bool cover(qint64 pos, bool cancellable);
     static int accessibleOffset(qint64 pos);
     void applyFont();
     void applyMargin();
@@ -179,6 +192,7 @@ private:
     qsizetype topBlock_ = 0; // the first row shown: row topSub_ of block topBlock_
     qint64 topSub_ = 0;
     int syncing_ = 0;
+    bool keepPlace_ = false; // a new generation of the text keeps the place shown
     bool rangesPending_ = false; // updateScrollBars is due
 
     QString preedit_;
