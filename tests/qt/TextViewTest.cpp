@@ -601,6 +601,42 @@ TEST(TextViewBinding, AGrownTextShowsItsNewLastLineAfterCtrlEnd)
     EXPECT_EQ(d.w.tb.selText(), "\nand again");
 }
 
+// Counts the paints of the widget it watches.
+struct PaintCount : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Fault guarded: every part of a large file's index that arrived drew the
+// whole screen again, though the text grew far below it.
+TEST(TextViewBinding, GrowthIsDrawnOnlyWhereItShows)
+{
+    QString lines;
+    for (int i = 0; i < 300; ++i)
+        lines += QStringLiteral("line %1\n").arg(i);
+    for (const bool inSight : {false, true}) {
+        TextDesktop d(inSight ? QStringLiteral("one\ntwo") : lines);
+        PaintCount paints;
+        d.view()->viewport()->installEventFilter(&paints);
+        d.settle();
+        paints.count = 0;
+        const int range = d.view()->verticalScrollBar()->maximum();
+        d.w.tb.appendText(QStringLiteral(" more\nand more"));
+        d.settle();
+        EXPECT_EQ(d.view()->shownLength(), d.w.tb.length());
+        if (inSight) {
+            EXPECT_GT(paints.count, 0) << "growth in sight is drawn";
+        } else {
+            EXPECT_EQ(paints.count, 0) << "growth out of sight drew the screen";
+            EXPECT_EQ(d.view()->verticalScrollBar()->maximum(), range + 1) << "the scroll range takes the new line";
+        }
+    }
+}
+
 // A large text shows at once: when it arrives the view indexes no more
 // than its first screen needs, draws that, and indexes the rest in steps;
 // a selection the model sets past what is indexed is indexed up to first.
