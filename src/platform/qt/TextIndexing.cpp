@@ -55,6 +55,9 @@ private:
         dialog_->setMinimumDuration(0);
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
+        // Esc rejects the dialog (whether or not its shortcut takes the
+        // key first): that is a cancel too.
+        QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), &QProgressDialog::cancel);
         dialog_->show();
     }
 

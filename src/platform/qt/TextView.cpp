@@ -517,9 +517,11 @@ void TextView::pushSelection()
 
 void TextView::takeSelectionFromModel()
 {
-    const qsizetype start = model_.selStart();
-    const qsizetype stop = start + model_.selLength();
-    cover(stop, false);
+    cover(qint64(model_.selStart()) + model_.selLength(), false);
+    // Read after the cover: its progress runs events, which may change the
+    // text; the view's selection stays within what it shows.
+    const qsizetype stop = std::min<qint64>(qint64(model_.selStart()) + model_.selLength(), layout_.coveredLength());
+    const qsizetype start = std::min<qint64>(model_.selStart(), stop);
     gapTimer_.start(kGapDelayMs, this); // also for a caret put where it stood
     // The caret goes to the selection's start, which scrolls into view.
     if (!rules_.takeSelection(start, stop))
