@@ -1,6 +1,10 @@
 #include "platform/qt/TextBlockIndex.h"
 
+#include "platform/TextSpans.h"
+
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -69,6 +73,31 @@ constexpr quint32 rowsBits(qint64 rows)
 constexpr qint64 kWindow = qint64(1) << 18;
 // Code units an extension splits before it stores what it found.
 constexpr qint64 kExtendStep = qint64(1) << 20;
+
+// The code units [pos, pos + n) of the text as one string: gathered from
+// the box's spans where it hands them out (readSpans), else copied out of
+// it (textMid).
+template<typename Box, typename = void>
+struct HasSpans : std::false_type {};
+template<typename Box>
+struct HasSpans<Box, std::void_t<decltype(std::declval<const Box &>().readSpans(
+                         qint64(0), qint64(0), std::declval<const TextSpans::Sink &>()))>> : std::true_type {};
+
+template<typename Box>
+QString readWindow(const Box &box, qint64 pos, qint64 n)
+{
+    if constexpr (HasSpans<Box>::value) {
+        QString window;
+        window.reserve(qsizetype(n));
+        box.readSpans(pos, n, [&window](QStringView span) {
+            window.append(span);
+            return true;
+        });
+        return window;
+    } else {
+        return box.textMid(pos, n);
+    }
+}
 
 // Makes room in a vector at `at`: `oldCount` elements there become
 // `newCount` (uninitialised values to overwrite). The capacity grows by a
@@ -157,7 +186,7 @@ void TextBlockIndex::splitRange(qint64 from, bool continuation, qint64 to, bool 
     qint64 blockFrom = from;
     for (;;) {
         const qint64 wanted = std::min(to, blockFrom + kWindow) - blockFrom;
-        const QString s = text_.textMid(blockFrom, wanted);
+        const QString s = readWindow(text_, blockFrom, wanted);
         const qsizetype n = s.size();
         // A text shorter than told ends the split where it ends.
         const bool last = blockFrom + wanted >= to || n < wanted;

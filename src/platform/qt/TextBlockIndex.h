@@ -31,8 +31,9 @@
 // continuation; the running sums are a Fenwick tree over groups.
 //
 // The index reads the text through the TextBox it is given, which must
-// outlive it, in bounded spans (never the whole text as one string); it
-// keeps no copy of the text. It needs Qt Core only.
+// outlive it, a window of a few hundred kilobytes at a time (never the
+// whole text as one string); it keeps no copy of the text. It needs Qt
+// Core only.
 #pragma once
 
 #include "app/TextBox.h"
