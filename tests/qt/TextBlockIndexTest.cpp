@@ -423,6 +423,29 @@ TEST(TextBlockIndex, AnswersAsAPlainIndexDoesThroughEditsAndGrowth)
     }
 }
 
+// Full groups of the longest blocks (lines of kLongLine units): their
+// offsets reach as far as a group's can, next to the rows kept beside them
+// in the same words, small and large.
+TEST(TextBlockIndex, GroupsOfTheLongestBlocksKeepTheirStarts)
+{
+    std::mt19937 rng(9);
+    TextBox tb;
+    tb.setText((QString(kLong, QLatin1Char('x')) + QLatin1Char('\n')).repeated(3 * TextBlockIndex::kGroup));
+    for (const bool wrapped : {false, true}) {
+        TextBlockIndex index(tb);
+        index.resetRows(wrapped);
+        index.rebuild();
+        PlainIndex plain;
+        plain.starts = PlainIndex::split(tb.textMid(0, tb.length()));
+        plain.rows.assign(plain.starts.size(), 1);
+        for (size_t b = 0; b < plain.rows.size(); b += 3) {
+            plain.rows[b] = randomRows(rng);
+            index.setRows(qsizetype(b), plain.rows[b]);
+        }
+        ASSERT_NO_FATAL_FAILURE(expectSameAnswers(index, plain, rng));
+    }
+}
+
 // --- Growth ---
 
 // The blocks of an index as a comparable list: start, piece or not, rows.
