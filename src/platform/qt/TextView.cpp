@@ -41,7 +41,10 @@ constexpr qint64 kFirstUnits = 64 * 1024;
 constexpr qint64 kStepUnits = 256 * 1024;
 constexpr qint64 kStepBudgetNs = 8'000'000;
 
-// The scroll bars count in int: a row past the largest int is shown at it.
+// Rows the vertical scroll bar counts one by one, at most.
+constexpr qint64 kBarRows = qint64(1) << 30;
+
+// The scroll bars count in int: a value past the largest int is shown at it.
 int barValue(qint64 row)
 {
     return int(std::clamp<qint64>(row, 0, std::numeric_limits<int>::max()));
@@ -317,13 +320,17 @@ void TextView::updateScrollBars()
     const TextBlockIndex &index = layout_.index();
     const int visible = visibleRows();
     QScrollBar *v = verticalScrollBar();
-    v->setRange(0, barValue(std::max<qint64>(0, rowCount() - visible)));
-    v->setPageStep(visible);
+    // The bar counts in int: past kBarRows rows, each of its steps is
+    // several rows.
+    const qint64 lastTop = std::max<qint64>(0, rowCount() - visible);
+    rowsPerStep_ = std::max<qint64>(1, (lastTop + kBarRows - 1) / kBarRows);
+    v->setRange(0, barValue(lastTop / rowsPerStep_));
+    v->setPageStep(int(std::max<qint64>(1, visible / rowsPerStep_)));
     const qint64 top = topRow();
-    v->setValue(barValue(top));
-    if (v->value() != barValue(top)) {
-        topBlock_ = index.blockAtRow(v->value());
-        topSub_ = v->value() - index.rowsBefore(topBlock_);
+    v->setValue(barValue(top / rowsPerStep_));
+    if (v->value() != top / rowsPerStep_) {
+        topBlock_ = index.blockAtRow(v->value() * rowsPerStep_);
+        topSub_ = v->value() * rowsPerStep_ - index.rowsBefore(topBlock_);
     }
     QScrollBar *h = horizontalScrollBar();
     int wide = 0;
@@ -340,7 +347,7 @@ void TextView::updateScrollBars()
 void TextView::scrollContentsBy(int, int)
 {
     if (!syncing_) {
-        const qint64 v = verticalScrollBar()->value();
+        const qint64 v = verticalScrollBar()->value() * rowsPerStep_;
         topBlock_ = layout_.index().blockAtRow(v);
         topSub_ = v - layout_.index().rowsBefore(topBlock_);
     }

@@ -21,7 +21,8 @@
 // view's), and a selection the model sets past the indexed part is indexed
 // up to first. Where the box builds its index in the background, the view
 // runs the box's index scan on a worker thread (TextIndexing.h). Positions,
-// blocks and rows are 64-bit; the scroll bars count rows in int.
+// blocks and rows are 64-bit; past 2^30 rows a step of the vertical scroll
+// bar (which counts in int) stands for several rows.
 //
 // Rows: the vertical scroll bar counts rows. A block takes one row until it
 // is laid out, then as many as its wrapped lines (as a plain text edit
@@ -192,6 +193,7 @@ private:
     qsizetype topBlock_ = 0; // the first row shown: row topSub_ of block topBlock_
     qint64 topSub_ = 0;
     int syncing_ = 0;
+    qint64 rowsPerStep_ = 1; // rows a step of the vertical scroll bar stands for
     bool keepPlace_ = false; // a new generation of the text keeps the place shown
     bool rangesPending_ = false; // updateScrollBars is due
 
