@@ -3,7 +3,7 @@
 // the index is complete; a part refused as stale starts a new scan, and a
 // new text stops the old one. Run against a stand-in box whose scan parts
 // say which bytes they cover.
-#include "platform/qt/TextIndexing.h"
+#include "platform/qt/BackgroundIndex.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The progress shown while the text box's long work runs (a command that
 // waits for the whole index): nothing for the first 300 ms, then a modal
 // dialog; Esc cancels the work, and the dialog goes when the work ends.
-#include "platform/qt/TextIndexing.h"
+#include "platform/qt/TextProgress.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace glimmet::qt {
 namespace {

@@ -20,7 +20,7 @@
 // wait for the whole index (the box's, with its progress and Esc, then the
 // view's), and a selection the model sets past the indexed part is indexed
 // up to first. Where the box builds its index in the background, the view
-// runs the box's index scan on a worker thread (TextIndexing.h). Positions,
+// runs the box's index scan on a worker thread (BackgroundIndex.h). Positions,
 // blocks and rows are 64-bit; past 2^30 rows a step of the vertical scroll
 // bar (which counts in int) stands for several rows.
 //
@@ -65,7 +65,7 @@
 
 #include "app/TextBox.h"
 #include "platform/qt/TextEditRules.h"
-#include "platform/qt/TextIndexing.h"
+#include "platform/qt/BackgroundIndex.h"
 #include "platform/qt/TextLayoutCache.h"
 
 #include <QAbstractScrollArea>

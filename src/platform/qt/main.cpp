@@ -14,7 +14,8 @@
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPlatform.h"
-#include "platform/qt/TextIndexing.h"
+#include "platform/qt/BackgroundIndex.h"
+#include "platform/qt/TextProgress.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/TextIndexing.h"
+#include "platform/qt/TextProgress.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace glimmet::qt {
 

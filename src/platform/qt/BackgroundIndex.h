@@ -1,6 +1,6 @@
 // The desktop's part in indexing a text box's text: the box's index built
-// on a worker thread while the window stays live, and the progress shown
-// (with Esc to cancel) while a command waits for the whole index.
+// on a worker thread while the window stays live (the progress shown while
+// a command waits for the whole index is TextProgress.h).
 //
 // A text box whose index is built in the background (setIndexInBackground)
 // knows only its text's start when its file is loaded; BackgroundIndex runs
@@ -31,8 +31,6 @@
 #include <thread>
 #include <type_traits>
 #include <utility>
-
-class QWidget;
 
 namespace glimmet::qt {
 
@@ -106,12 +104,6 @@ bool reportTextProgress(Box &box, double fraction)
     else
         return ((void)box, (void)fraction, true);
 }
-
-// A progress function for the box's long work: after 300 ms of it a modal
-// progress dialog over `parent` shows the fraction done; Esc or its Cancel
-// button makes the function return false. Events are processed at every
-// call. The dialog goes when the fraction reaches 1 or the calls stop.
-std::function<bool(double fraction)> makeTextProgress(QWidget *parent);
 
 // Runs the index scan of a box of type Box (a TextBox, or a stand-in with
 // the same members: indexComplete, indexedBytes, startIndexScan returning
