@@ -11,6 +11,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <vector>
 
 #include <sys/stat.h>
@@ -233,6 +234,121 @@ TEST(Encode, CharacterOutside1252FallsBackToUtf8)
     const TextFormat latin{Enc::Windows1252, false, End::CRLF};
     EXPECT_EQ(TextFile::encode(QString::fromUtf8("\xC3\xA4\n"), latin), QByteArray("\xE4\r\n"));
     EXPECT_EQ(TextFile::encode(QString::fromUtf8("\xD0\x96\n"), latin), QByteArray("\xD0\x96\r\n"));
+}
+
+// A text handed out in spans of at most `span` units (a pair never cut),
+// as a document hands out its pieces; `failAt` makes a read that reaches it
+// fail.
+class PieceSpans : public TextSpans {
+public:
+    PieceSpans(QString text, qint64 span, qint64 failAt = -1)
+        : text_(std::move(text)), span_(span), failAt_(failAt)
+    {
+    }
+    qint64 length() const override { return text_.size(); }
+    bool read(qint64 pos, qint64 n, const Sink &sink) const override
+    {
+        const qint64 end = std::min<qint64>(pos + n, text_.size());
+        while (pos < end) {
+            qint64 cut = std::min(end, pos + span_);
+            if (cut < end && text_[cut - 1].isHighSurrogate() && text_[cut].isLowSurrogate())
+                ++cut;
+            if (failAt_ >= 0 && cut > failAt_)
+                return false;
+            if (!sink(QStringView(text_).mid(pos, cut - pos)))
+                return false;
+            pos = cut;
+        }
+        return true;
+    }
+
+private:
+    QString text_;
+    qint64 span_;
+    qint64 failAt_;
+};
+
+QByteArray gather(ByteSource &source)
+{
+    QByteArray all, chunk;
+    while (source.next(chunk)) {
+        EXPECT_FALSE(chunk.isEmpty());
+        all += chunk;
+    }
+    EXPECT_TRUE(chunk.isEmpty());
+    return all;
+}
+
+// The streamed writer must write exactly what the whole-text encoding
+// writes, in every form, wherever a window of kEncodeUnits or a span ends:
+// a pair, a CR LF or the one character that Windows-1252 lacks may lie
+// across a window's end.
+TEST(EncodeInChunks, TheSameBytesAsTheWholeText)
+{
+    const qint64 w = TextFile::kEncodeUnits;
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("plain\nlines\n"),
+        QStringLiteral("caf\u00E9 \u20AC \u0081\n"),
+        QStringLiteral("\u0416 lacks\n"),
+        QString(QChar(0xFEFF)) + QStringLiteral("x"),
+        QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" and ") + QChar(0xDC00),
+        QString(w - 1, QLatin1Char('a')) + QStringLiteral("\U0001F600\n"),
+        QString(w - 1, QLatin1Char('b')) + QStringLiteral("\n\nc"),
+        QString(w + 10, QLatin1Char('d')) + QStringLiteral("\u0416\n") + QString(w, QLatin1Char('e')),
+        QString(w - 1, QLatin1Char('f')) + QChar(0xD83D),
+    };
+    const Enc encodings[] = {Enc::Utf8, Enc::Windows1252, Enc::Utf16LE, Enc::Utf16BE};
+    for (const QString &text : texts) {
+        for (Enc encoding : encodings) {
+            for (bool bom : {false, true}) {
+                for (End lineEnd : {End::LF, End::CRLF, End::CR}) {
+                    const TextFormat format{encoding, bom, lineEnd};
+                    SCOPED_TRACE(testing::Message() << "length " << text.size() << " encoding " << int(encoding)
+                                                    << " bom " << bom << " line end " << int(lineEnd));
+                    const PieceSpans spans(text, 1000);
+                    std::unique_ptr<ByteSource> source = TextFile::encoder(spans, format);
+                    ASSERT_EQ(gather(*source), TextFile::encode(text, format));
+                    EXPECT_TRUE(source->failure().isEmpty());
+                }
+            }
+        }
+    }
+}
+
+TEST(EncodeInChunks, WritesThroughTheStoreAndStopsWhenAsked)
+{
+    const QString text = QString(3 * TextFile::kEncodeUnits, QLatin1Char('x')) + QStringLiteral("\u00E9\n");
+    const TextFormat latin{Enc::Windows1252, false, End::CRLF};
+    const PieceSpans spans(text, 4096);
+    MemoryFileStore store;
+    store.addFile("/a.txt", "old");
+
+    std::vector<double> fractions;
+    ASSERT_TRUE(TextFile::write(store, "/a.txt", spans, latin, [&fractions](double f) {
+                    fractions.push_back(f);
+                    return true;
+                }).ok());
+    EXPECT_EQ(store.bytes("/a.txt"), TextFile::encode(text, latin));
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+
+    // Stopped in the first pass, in the second, or by a text that cannot be
+    // read on: the old file stays whole.
+    for (int stopAt : {1, 5}) {
+        SCOPED_TRACE(stopAt);
+        store.addFile("/a.txt", "old");
+        int calls = 0;
+        const SaveResult stopped =
+            TextFile::write(store, "/a.txt", spans, latin, [&calls, stopAt](double) { return ++calls < stopAt; });
+        EXPECT_EQ(stopped.reason, TextFile::kWriteCancelled);
+        EXPECT_EQ(store.bytes("/a.txt"), QByteArray("old"));
+    }
+    const PieceSpans broken(text, 4096, TextFile::kEncodeUnits + 5);
+    const SaveResult failed = TextFile::write(store, "/a.txt", broken, TextFormat{});
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(store.bytes("/a.txt"), QByteArray("old"));
 }
 
 TEST(Read, OnlyRegularFilesAreRead)

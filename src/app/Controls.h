@@ -35,7 +35,7 @@ enum ChangeFlag : unsigned {
     ChangedValue = 1u << 4,   // scroll range or position, selection, checked flag
     ChangedContent = 1u << 5, // text box text, picture, font, margin, stretch
     ChangedPosition = 1u << 6, // a window's left or top was set (with ChangedGeometry)
-    ChangedGrown = 1u << 7,    // text box text: units appended at its end (TextBox::grownFrom)
+    ChangedGrown = 1u << 7,    // text box text: units were added at its end (TextBox::grownFrom)
 };
 
 // Base of every control model: place, size, visibility, enabled state.

@@ -86,7 +86,11 @@ QString saveDialogStart(const MainWindowModel &w)
 
 void loadDocument(MainWindowModel &w, const QString &path)
 {
-    if (!w.tb.loadFile(w.platform.store, path) && w.tb.lastLoadTooLarge())
+    // A guide's nodes are read from its text decoded whole (TextFile), which
+    // takes files up to TextFile::kMaxTextBytes; a text opens at any size.
+    const bool guide = documentKind(path, PictureEndings::Open) == DocumentKind::Guide;
+    const qint64 maxBytes = guide ? TextFile::kMaxTextBytes : TextBox::kAnySize;
+    if (!w.tb.loadFile(w.platform.store, path, maxBytes) && w.tb.lastLoadTooLarge())
         w.platform.messages.show(kTooLargeToOpen + path);
 }
 

@@ -38,8 +38,10 @@ QString openDialogStart(const MainWindowModel &w);
 QString saveDialogStart(const MainWindowModel &w);
 
 // Loads the document `path` into tb as plain text (TextBox::loadFile): a
-// file that cannot be read leaves tb as it was; one that is too large to
-// read does the same and says so (kTooLargeToOpen and the path).
+// file that cannot be read leaves tb as it was. A text opens at any size; a
+// guide over TextFile::kMaxTextBytes (its nodes are read from its text
+// decoded whole) is refused like an unreadable file and said to be too
+// large (kTooLargeToOpen and the path).
 void loadDocument(MainWindowModel &w, const QString &path);
 
 // The picture view: loads `path` into Image1 (a picture that does not decode

@@ -11,6 +11,7 @@ namespace glimmet {
 const QString kSaveFilter = QStringLiteral("All Files (*.*)|*.*|Text Files(*.txt)|*.txt");
 const QString kSaveBeforeEnd = QStringLiteral("The text has changed. Save it before the program ends?");
 const QString kSaveBeforeReplace = QStringLiteral("The text has changed. Save it before it is replaced?");
+const QString kChangedOnDisk = QStringLiteral("The file has changed on disk; the text shown is what it still holds: ");
 
 namespace {
 
@@ -73,8 +74,18 @@ void newTextFile(MainWindowModel &w)
     showTextView(w);
 }
 
+void checkTextSource(MainWindowModel &w)
+{
+    if (w.tb.sourceUnchanged())
+        return;
+    const QString path = w.tb.sourcePath();
+    w.tb.detachSource();
+    w.platform.messages.show(kChangedOnDisk + path);
+}
+
 void saveCommand(MainWindowModel &w)
 {
+    checkTextSource(w);
     const QString &path = w.vars.thefilename;
     // A failed load left tb with other text than the file of that name holds:
     // writing there would destroy a file the user never saw.
@@ -94,6 +105,7 @@ void saveAsCommand(MainWindowModel &w)
     const QString path = w.platform.dialog.showSave(kSaveFilter, saveDialogStart(w));
     if (path.isEmpty())
         return;
+    checkTextSource(w);
     const SaveResult result = w.tb.saveFile(w.platform.store, path);
     if (result.ok())
         w.tb.clearLoadFailure();
@@ -117,8 +129,10 @@ void printCommand(MainWindowModel &w)
 {
     std::unique_ptr<Printer> printer = w.platform.dialog.showPrinter(kPrinterFlags);
     w.tb.setSelStart(0);
-    w.tb.setSelLength(w.tb.text().size());
-    if (printer)
+    // Waiting for the whole text is asked only of a print that goes ahead.
+    const bool whole = !printer || w.tb.ensureIndexed();
+    w.tb.setSelLength(w.tb.length());
+    if (printer && whole)
         w.tb.selPrint(*printer);
     w.tb.setSelStart(0);
     w.tb.setSelLength(0);

@@ -18,6 +18,9 @@ constexpr int kPrinterFlags = 264;
 extern const QString kSaveBeforeEnd;
 // Asked before another document replaces a text with an unsaved change.
 extern const QString kSaveBeforeReplace;
+// Shown, followed by the file's path, when the file under tb's text changed
+// on disk.
+extern const QString kChangedOnDisk;
 
 // Runs the command of File `item`: New text file, Open, Save, Save As,
 // Print, Quit; separators and Print Setup do nothing. New text file first
@@ -26,13 +29,20 @@ void fileMenuCommand(MainWindowModel &w, FileItem item);
 // An empty, untitled text document in the text view; the save format becomes
 // a new document's. The history and the guide state are left alone.
 void newTextFile(MainWindowModel &w);
-// Writes tb to thefilename; runs Save As when there is no name, or when the
+// The file under tb's text changed on disk (TextBox::sourceUnchanged is
+// false): the text stops reading it and keeps what it still holds
+// (TextBox::detachSource), and kChangedOnDisk with the file's path is shown.
+// Otherwise nothing happens. Run before Save, Save As and Find, and when
+// the main window becomes active.
+void checkTextSource(MainWindowModel &w);
+// Checks the text's file (checkTextSource), then writes tb to thefilename; runs Save As when there is no name, or when the
 // text did not come from that name (the last load failed) and something is
 // there that a save would replace. A successful write ends that guard; a
 // failed one shows kSaveFailed with the path (and the system's reason).
 void saveCommand(MainWindowModel &w);
 // Asks for a path, the dialog started with the text's file name filled in
-// (saveDialogStart); a cancel changes nothing. Otherwise writes tb there
+// (saveDialogStart); a cancel changes nothing. Otherwise checks the text's
+// file (checkTextSource) and writes tb there
 // (reporting a failure as Save does) and takes the path as thefilename and
 // title, even when the write failed.
 void saveAsCommand(MainWindowModel &w);
@@ -45,8 +55,9 @@ bool mayReplaceText(MainWindowModel &w);
 // Cancel goes back, Yes runs Save and ends only when the change got saved.
 // Without one, ends at once.
 void endByUser(MainWindowModel &w);
-// Prints the whole text on the chosen printer (nothing after a cancel) and
-// leaves the caret at the start with nothing selected.
+// Prints the whole text on the chosen printer (nothing after a cancel, or
+// when waiting for the whole text was cancelled) and leaves the caret at the
+// start with nothing selected.
 void printCommand(MainWindowModel &w);
 
 } // namespace glimmet

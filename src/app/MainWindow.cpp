@@ -158,6 +158,12 @@ void MainWindow::fileDropped(const QString &path)
     openPath(*this, path);
 }
 
+void MainWindow::windowActivated()
+{
+    GLIMMET_HANDLER_GUARD;
+    checkTextSource(*this);
+}
+
 void MainWindow::findButtonClick()
 {
     GLIMMET_HANDLER_GUARD;
@@ -238,8 +244,19 @@ void MainWindow::UpdateScroller() { updateScroller(*this); }
 void MainWindow::ResizeGuideStuff() { resizeGuideStuff(*this); }
 void MainWindow::RestorePlacement() { restorePlacement(*this); }
 void MainWindow::ApplyStartupTextStyle() { applyStartupTextStyle(*this); }
-void MainWindow::FindFromTop() { findFromTop(*this); }
-void MainWindow::FindNext() { findNext(*this); }
+// A search reads the text: a file that changed under it is let go first.
+void MainWindow::FindFromTop()
+{
+    checkTextSource(*this);
+    findFromTop(*this);
+}
+
+void MainWindow::FindNext()
+{
+    checkTextSource(*this);
+    findNext(*this);
+}
+
 void MainWindow::SaveWindowPosition() { saveWindowPosition(*this); }
 void MainWindow::SaveWindowSize() { saveWindowSize(*this); }
 void MainWindow::NewTextFile() { newTextFile(*this); }

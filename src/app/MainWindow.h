@@ -43,6 +43,9 @@ public:
     void styledNavClick(StyledNavButton button);
     // A file dropped on the window: opened as File > Open opens a chosen one.
     void fileDropped(const QString &path);
+    // The window became the active one (the user comes back to it): the
+    // file under the text is checked (checkTextSource).
+    void windowActivated();
     // Find dialog events.
     void findButtonClick() override;
     void findCancelClick();

@@ -4,19 +4,10 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace glimmet {
-
-namespace {
-
-int clampToInt(qint64 v, int lo, int hi)
-{
-    return int(std::clamp<qint64>(v, lo, hi));
-}
-
-} // namespace
 
 // Knuth-Morris-Pratt over the upper-case forms: linear in the text and the
 // sought text together, however the two repeat themselves (a link test on a
@@ -76,120 +67,88 @@ qint64 findIgnoringCase(QStringView text, QStringView what, qint64 start)
     return -1;
 }
 
-// The room a new edit gap gets: typing then moves no text for this many
-// code units.
-constexpr qsizetype kGapRoom = 64 * 1024;
-
 const QString &TextBox::text() const
 {
-    if (gapLength_ > 0) {
-        moveGap(length(), 0);
-        // Shrinking keeps the allocation, so the next gap costs no new one.
-        text_.resize(length());
-        gapStart_ = text_.size();
-        gapLength_ = 0;
+    if (!textMade_) {
+        text_ = doc_.toString();
+        textMade_ = true;
     }
     return text_;
 }
 
-void TextBox::moveGap(qsizetype at, qsizetype room) const
+void TextBox::noteTextChanged() const
 {
-    if (gapLength_ < room) {
-        const qsizetype grow = room - gapLength_ + kGapRoom;
-        const qsizetype tail = text_.size() - gapStart_ - gapLength_;
-        text_.resize(text_.size() + grow);
-        char16_t *d = reinterpret_cast<char16_t *>(text_.data());
-        std::memmove(d + text_.size() - tail, d + gapStart_ + gapLength_, size_t(tail) * sizeof(char16_t));
-        gapLength_ += grow;
-    }
-    if (at == gapStart_)
-        return;
-    char16_t *d = reinterpret_cast<char16_t *>(text_.data());
-    if (at < gapStart_)
-        std::memmove(d + at + gapLength_, d + at, size_t(gapStart_ - at) * sizeof(char16_t));
-    else
-        std::memmove(d + gapStart_, d + gapStart_ + gapLength_, size_t(at - gapStart_) * sizeof(char16_t));
-    gapStart_ = at;
+    text_ = QString();
+    textMade_ = false;
 }
 
-QString TextBox::textMid(qsizetype pos, qsizetype n) const
+void TextBox::clampSelection()
 {
-    const qsizetype len = length();
-    pos = std::clamp<qsizetype>(pos, 0, len);
-    n = std::clamp<qsizetype>(n, 0, len - pos);
-    if (pos + n <= gapStart_)
-        return text_.mid(pos, n);
-    if (pos >= gapStart_)
-        return text_.mid(pos + gapLength_, n);
-    QString s;
-    s.reserve(n);
-    s.append(QStringView(text_).mid(pos, gapStart_ - pos));
-    s.append(QStringView(text_).mid(gapStart_ + gapLength_, pos + n - gapStart_));
-    return s;
+    selStart_ = std::clamp<qint64>(selStart_, 0, length());
+    selLength_ = std::clamp<qint64>(selLength_, 0, length() - selStart_);
 }
 
-void TextBox::setText(const QString &t)
+void TextBox::noteNewText()
 {
-    text_ = t;
-    gapStart_ = text_.size();
-    gapLength_ = 0;
     ++generation_;
+    grownFrom_ = 0;
     selStart_ = 0;
     selLength_ = 0;
     userChange_ = false;
     notify(ChangedContent | ChangedValue);
 }
 
+void TextBox::setText(const QString &t)
+{
+    doc_ = TextDocument(t, doc_.format());
+    sourcePath_.clear();
+    // The string is the text: text() hands it out without a copy.
+    text_ = t;
+    textMade_ = true;
+    noteNewText();
+}
+
 void TextBox::appendText(const QString &more)
 {
-    grownFrom_ = length();
-    // The units after the gap end the text: the physical end is its end.
-    text_.append(more);
+    const qint64 old = length();
+    doc_.replace(old, 0, more);
+    noteTextChanged();
+    grownFrom_ = old;
     notify(ChangedGrown);
 }
 
 void TextBox::noteUserEdit()
 {
+    noteTextChanged();
     userChange_ = true;
 }
 
-void TextBox::setTextFromUser(const QString &t, int selStart, int selLength)
+void TextBox::setTextFromUser(const QString &t, qint64 selStart, qint64 selLength)
 {
-    const QString &current = text();
-    if (!t.isSharedWith(current) && t != current)
+    if (!t.isSharedWith(text()) && t != text()) {
+        doc_.replace(0, length(), t);
         noteUserEdit();
-    text_ = t;
-    gapStart_ = text_.size();
-    gapLength_ = 0;
-    selStart_ = clampToInt(selStart, 0, int(text_.size()));
-    selLength_ = clampToInt(selLength, 0, int(text_.size()) - selStart_);
+        text_ = t;
+        textMade_ = true;
+    }
+    setSelectionFromUser(selStart, selLength);
 }
 
-void TextBox::replaceFromUser(qsizetype pos, qsizetype removed, const QString &inserted)
+void TextBox::replaceFromUser(qint64 pos, qint64 removed, const QString &inserted)
 {
-    pos = std::clamp<qsizetype>(pos, 0, length());
-    removed = std::clamp<qsizetype>(removed, 0, length() - pos);
-    // The gap goes to the end of the removed units, which then join it.
-    moveGap(pos + removed, inserted.size());
-    gapStart_ -= removed;
-    gapLength_ += removed;
-    std::copy(inserted.cbegin(), inserted.cend(), text_.begin() + gapStart_);
-    gapStart_ += inserted.size();
-    gapLength_ -= inserted.size();
-    selStart_ = clampToInt(gapStart_, 0, int(length()));
+    pos = std::clamp<qint64>(pos, 0, length());
+    removed = std::clamp<qint64>(removed, 0, length() - pos);
+    doc_.replace(pos, removed, inserted);
+    selStart_ = pos + inserted.size();
     selLength_ = 0;
     noteUserEdit();
 }
 
-void TextBox::prepareEditAt(qsizetype pos)
+void TextBox::setSelectionFromUser(qint64 selStart, qint64 selLength)
 {
-    moveGap(std::clamp<qsizetype>(pos, 0, length()), 1);
-}
-
-void TextBox::setSelectionFromUser(qsizetype selStart, qsizetype selLength)
-{
-    selStart_ = clampToInt(selStart, 0, int(length()));
-    selLength_ = clampToInt(selLength, 0, int(length()) - selStart_);
+    selStart_ = selStart;
+    selLength_ = selLength;
+    clampSelection();
 }
 
 void TextBox::typeText(const QString &typed)
@@ -200,7 +159,7 @@ void TextBox::typeText(const QString &typed)
 
 void TextBox::setSelStart(qint64 s)
 {
-    selStart_ = clampToInt(s, 0, int(length()));
+    selStart_ = std::clamp<qint64>(s, 0, length());
     // Moving the start collapses the selection, as a text box does.
     selLength_ = 0;
     notify(ChangedValue);
@@ -208,7 +167,7 @@ void TextBox::setSelStart(qint64 s)
 
 void TextBox::setSelLength(qint64 l)
 {
-    selLength_ = clampToInt(l, 0, int(length()) - selStart_);
+    selLength_ = std::clamp<qint64>(l, 0, length() - selStart_);
     notify(ChangedValue);
 }
 
@@ -219,41 +178,155 @@ QString TextBox::selText() const
 
 qint64 TextBox::find(const QString &what, qint64 start, int options)
 {
-    const qint64 p = findIgnoringCase(text(), what, start);
+    if (!ensureIndexed())
+        return -1;
+    const qint64 p = doc_.find(what, start);
     if (p >= 0 && !(options & FindNoHighlight)) {
-        selStart_ = int(p);
-        selLength_ = int(what.size());
+        selStart_ = p;
+        selLength_ = what.size();
         notify(ChangedValue);
     }
     return p;
 }
 
-bool TextBox::loadFile(FileStore &store, const QString &path)
+void TextBox::noteIndexStep(const TextDocument::Step &step)
 {
-    std::optional<DecodedText> decoded = TextFile::read(store, path, &lastFailure_);
-    if (!decoded) {
-        lastLoadFailed_ = true;
-        return false;
+    switch (step.kind) {
+    case TextDocument::Step::Kind::None:
+        return;
+    case TextDocument::Step::Kind::Grown:
+        noteTextChanged();
+        grownFrom_ = step.oldLength;
+        notify(ChangedGrown);
+        return;
+    case TextDocument::Step::Kind::Redecoded:
+        noteTextChanged();
+        ++generation_;
+        grownFrom_ = 0;
+        clampSelection();
+        notify(ChangedContent | ChangedValue);
+        return;
     }
+}
+
+void TextBox::applyIndexScan(std::unique_ptr<TextDocument::ScanPart> part)
+{
+    noteIndexStep(doc_.applyScan(std::move(part)));
+}
+
+bool TextBox::ensureIndexed()
+{
+    while (!doc_.indexComplete()) {
+        noteIndexStep(doc_.indexMore(kIndexStepBytes));
+        if (doc_.indexComplete())
+            break;
+        const double done = double(doc_.indexedBytes()) / double(std::max<qint64>(doc_.totalBytes(), 1));
+        if (onProgress && !onProgress(done))
+            return false;
+    }
+    return true;
+}
+
+bool TextBox::loadFile(FileStore &store, const QString &path, qint64 maxBytes)
+{
+    const auto fail = [this](TextFile::ReadFailure why) {
+        lastLoadFailed_ = true;
+        lastFailure_ = why;
+        return false;
+    };
+    // A bounded load asks the size first, so that a file far too large is
+    // not read at all by a store that reads files whole.
+    if (maxBytes < kAnySize) {
+        const std::optional<FileStamp> stamp = store.stamp(path);
+        if (stamp && stamp->size > maxBytes)
+            return fail(TextFile::ReadFailure::TooLarge);
+    }
+    std::shared_ptr<const FileBytes> bytes = store.openBytes(path);
+    if (!bytes)
+        return fail(TextFile::ReadFailure::Unreadable);
+    if (bytes->size() > maxBytes)
+        return fail(TextFile::ReadFailure::TooLarge);
     lastLoadFailed_ = false;
-    format_ = decoded->format;
-    setText(decoded->text);
+    const qint64 first = indexInBackground_ ? kFirstIndexBytes : bytes->size();
+    doc_ = TextDocument(std::move(bytes), first);
+    sourcePath_ = path;
+    noteTextChanged();
+    noteNewText();
     return true;
 }
 
 SaveResult TextBox::saveFile(FileStore &store, const QString &path)
 {
-    SaveResult result = TextFile::write(store, path, text(), format_);
-    if (result.ok())
-        userChange_ = false;
+    if (!ensureIndexed())
+        return SaveResult{TextFile::kWriteCancelled};
+    SaveResult result;
+    {
+        const std::shared_ptr<const TextSpans> text = doc_.snapshot(0, length());
+        result = TextFile::write(store, path, *text, format(), onProgress);
+    }
+    if (!result.ok())
+        return result;
+    userChange_ = false;
+    restOnSavedFile(store, path);
     return result;
+}
+
+namespace {
+
+// Whether the two documents hold the same text, read a window at a time.
+bool sameText(const TextDocument &a, const TextDocument &b)
+{
+    constexpr qint64 kWindow = 64 * 1024;
+    if (a.length() != b.length())
+        return false;
+    for (qint64 pos = 0; pos < a.length(); pos += kWindow) {
+        if (a.mid(pos, kWindow) != b.mid(pos, kWindow))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TextBox::restOnSavedFile(FileStore &store, const QString &path)
+{
+    // The old file's bytes must not be read past this save: the save may
+    // have replaced them, and holding them keeps the old file's space.
+    std::shared_ptr<const FileBytes> bytes = store.openBytes(path);
+    if (bytes) {
+        TextDocument saved(std::move(bytes), 0);
+        saved.indexAll();
+        // Most texts read back as they were written; a few do not (a CR
+        // typed into the text reads back as a line end), so it is compared.
+        if (sameText(saved, doc_)) {
+            // The form stays the remembered one (a text without line ends
+            // keeps its file's style for the next save).
+            saved.setFormat(doc_.format());
+            doc_ = std::move(saved);
+            sourcePath_ = path;
+            return;
+        }
+    }
+    // The file reads back as another text (a character that its form
+    // turns into another), or not at all: the text is kept whole in memory.
+    doc_ = TextDocument(doc_.toString(), doc_.format());
+    sourcePath_.clear();
+}
+
+void TextBox::detachSource()
+{
+    doc_.detachSource();
+    noteTextChanged();
+    ++generation_;
+    grownFrom_ = 0;
+    clampSelection();
+    notify(ChangedContent | ChangedValue);
 }
 
 bool TextBox::selPrint(Printer &printer) const
 {
-    return printer.printText(selText());
+    return printer.printSpans(*snapshot(selStart_, selLength_));
 }
-
 void TextBox::setFontName(const QString &n)
 {
     font_.name = n;

@@ -59,8 +59,12 @@ public:
         qint64 oldLength = 0;
     };
 
-    // What a Scan found in a run of chunks, for applyScan.
-    struct ScanPart;
+    // What a Scan found in a run of chunks, for applyScan. Opaque: the
+    // document's scan makes it (a type of its own derived from this one),
+    // and whoever holds one may drop it unapplied.
+    struct ScanPart {
+        virtual ~ScanPart() = default;
+    };
 
     // Reads the original's chunks from where the index ends, on any thread.
     class Scan {

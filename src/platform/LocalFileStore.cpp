@@ -1,5 +1,9 @@
 #include "platform/LocalFileStore.h"
+
+#include "platform/ByteArraySource.h"
+#include "platform/MappedBytes.h"
 #include "platform/NativePath.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +56,40 @@ int writeAll(int fd, const QByteArray &bytes)
         left -= n;
     }
     return 0;
+}
+
+// Writes every chunk of `source`: empty, or why it failed (the source's
+// own words when it failed).
+QString writeSource(int fd, ByteSource &source)
+{
+    QByteArray chunk;
+    while (source.next(chunk)) {
+        if (const int error = writeAll(fd, chunk))
+            return systemReason(error);
+    }
+    return source.failure();
+}
+
+// All of `source`'s bytes in memory: empty `reason` when they all came.
+struct Gathered {
+    QByteArray bytes;
+    QString reason;
+};
+
+Gathered gather(ByteSource &source)
+{
+    Gathered g;
+    try {
+        QByteArray chunk;
+        while (source.next(chunk))
+            g.bytes.append(chunk);
+    } catch (const std::bad_alloc &) {
+        g.bytes.clear();
+        g.reason = systemReason(ENOMEM);
+        return g;
+    }
+    g.reason = source.failure();
+    return g;
 }
 
 int syncRetrying(int fd)
@@ -185,9 +224,15 @@ void keepAttributes(int fd, const Target &t)
     ::fchmod(fd, t.st.st_mode & 07777);
 }
 
-// The folder refused a temporary file: the existing file is written in place.
-SaveResult writeInPlace(const Target &t, const QByteArray &bytes)
+// The folder refused a temporary file: the existing file is written in
+// place. The source may read this very file (a mapping of it), so every
+// byte is taken before the file is cut short; a source that fails leaves
+// the file untouched.
+SaveResult writeInPlace(const Target &t, ByteSource &source)
 {
+    const Gathered all = gather(source);
+    if (!all.reason.isEmpty())
+        return {all.reason};
     const int fd = openRetrying(t.path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return {systemReason(errno)};
@@ -201,7 +246,7 @@ SaveResult writeInPlace(const Target &t, const QByteArray &bytes)
     } else if (::ftruncate(fd, 0) != 0)
         error = errno;
     if (!error)
-        error = writeAll(fd, bytes);
+        error = writeAll(fd, all.bytes);
     if (!error)
         error = syncRetrying(fd);
     if (::close(fd) != 0 && !error && errno != EINTR)
@@ -209,30 +254,62 @@ SaveResult writeInPlace(const Target &t, const QByteArray &bytes)
     return error ? SaveResult{systemReason(error)} : SaveResult{};
 }
 
-SaveResult writeAndRename(const Target &t, const QByteArray &bytes)
+SaveResult writeAndRename(const Target &t, ByteSource &source)
 {
     QByteArray temp = folderOf(t.path) + "/.glimmet-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         if ((error == EACCES || error == EPERM) && t.exists)
-            return writeInPlace(t, bytes);
+            return writeInPlace(t, source);
         return {systemReason(error)};
     }
-    int error = writeAll(fd, bytes);
-    if (!error) {
+    QString reason = writeSource(fd, source);
+    int error = 0;
+    if (reason.isEmpty()) {
         keepAttributes(fd, t);
         error = syncRetrying(fd);
     }
-    if (::close(fd) != 0 && !error && errno != EINTR)
+    if (::close(fd) != 0 && !error && reason.isEmpty() && errno != EINTR)
         error = errno;
-    if (!error && ::rename(temp.constData(), t.path.constData()) != 0)
+    if (!error && reason.isEmpty() && ::rename(temp.constData(), t.path.constData()) != 0)
         error = errno;
-    if (error) {
+    if (error && reason.isEmpty())
+        reason = systemReason(error);
+    if (!reason.isEmpty()) {
         ::unlink(temp.constData());
-        return {systemReason(error)};
+        return {reason};
     }
     return {};
+}
+
+// A file that cannot be mapped (or guarded), or whose size says nothing,
+// is read whole into memory, within the size a text may have; null past it
+// or when a read fails. `head` holds what was read already.
+std::shared_ptr<const FileBytes> readWhole(int fd, qint64 sizeHint, QByteArray head)
+{
+    if (sizeHint > TextFile::kMaxTextBytes)
+        return nullptr;
+    QByteArray all = std::move(head);
+    all.reserve(qsizetype(std::max<qint64>(sizeHint, all.size())));
+    constexpr qint64 kChunk = qint64(1) << 20;
+    for (;;) {
+        const qint64 room = TextFile::kMaxTextBytes + 1 - all.size();
+        if (room <= 0)
+            return nullptr;
+        const qsizetype at = all.size();
+        all.resize(at + qsizetype(std::min(kChunk, room)));
+        const ssize_t n = ::read(fd, all.data() + at, size_t(all.size() - at));
+        if (n < 0 && errno == EINTR) {
+            all.resize(at);
+            continue;
+        }
+        if (n < 0)
+            return nullptr;
+        all.resize(at + n);
+        if (n == 0)
+            return std::make_shared<MemoryBytes>(std::move(all));
+    }
 }
 
 } // namespace
@@ -254,7 +331,49 @@ std::unique_ptr<FileReader> LocalFileStore::openRead(const QString &path)
     return std::make_unique<LocalReader>(fd, qint64(st.st_size));
 }
 
+std::shared_ptr<const FileBytes> LocalFileStore::openBytes(const QString &path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    const int fd = openRetrying(NativePath::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    QByteArray head;
+    if (st.st_size == 0) {
+        // Empty, or a file whose size says nothing (as in /proc): a first
+        // read tells them apart.
+        char probe[4096];
+        ssize_t n;
+        do
+            n = ::read(fd, probe, sizeof probe);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        head = QByteArray(probe, qsizetype(n));
+    }
+    if (head.isEmpty()) {
+        if (std::unique_ptr<MappedBytes> mapped = MappedBytes::map(fd, st))
+            return mapped; // it owns fd now
+    }
+    std::shared_ptr<const FileBytes> read = readWhole(fd, qint64(st.st_size), std::move(head));
+    ::close(fd);
+    return read;
+}
+
 SaveResult LocalFileStore::replace(const QString &path, const QByteArray &bytes)
+{
+    ByteArraySource source(bytes);
+    return replaceFrom(path, source);
+}
+
+SaveResult LocalFileStore::replaceFrom(const QString &path, ByteSource &source)
 {
     if (path.isEmpty())
         return {systemReason(ENOENT)};
@@ -265,7 +384,7 @@ SaveResult LocalFileStore::replace(const QString &path, const QByteArray &bytes)
     // as writing it would be.
     if (t.exists && ::faccessat(AT_FDCWD, t.path.constData(), W_OK, AT_EACCESS) != 0)
         return {systemReason(errno)};
-    return writeAndRename(t, bytes);
+    return writeAndRename(t, source);
 }
 
 bool LocalFileStore::entryExists(const QString &path)

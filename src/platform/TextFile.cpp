@@ -436,6 +436,183 @@ SaveResult write(FileStore &store, const QString &path, const QString &text, con
     return store.replace(path, encode(text, format));
 }
 
+const QString kWriteCancelled = QStringLiteral("The save was cancelled.");
+
+namespace {
+
+// The line ends of `units` (LF) as `lineEnd`.
+void applyLineEnds(QString &units, TextFormat::LineEnd lineEnd)
+{
+    if (lineEnd == TextFormat::LineEnd::CRLF)
+        units.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    else if (lineEnd == TextFormat::LineEnd::CR)
+        units.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+}
+
+QByteArray utf16Units(QStringView units, bool littleEndian)
+{
+    QByteArray bytes(units.size() * 2, Qt::Uninitialized);
+    uchar *out = reinterpret_cast<uchar *>(bytes.data());
+    for (QChar c : units) {
+        const char16_t u = c.unicode();
+        *out++ = uchar(littleEndian ? u & 0xFF : u >> 8);
+        *out++ = uchar(littleEndian ? u >> 8 : u & 0xFF);
+    }
+    return bytes;
+}
+
+// encode() a window of kEncodeUnits at a time. A surrogate pair cut by a
+// window's end is held back for the next, so each window encodes as the
+// whole text would.
+class SpanEncoder : public ByteSource {
+public:
+    SpanEncoder(const TextSpans &text, const TextFormat &format, Progress progress)
+        : text_(text), format_(format), progress_(std::move(progress)), length_(text.length())
+    {
+    }
+
+    bool next(QByteArray &chunk) override
+    {
+        chunk.clear();
+        if (!failure_.isEmpty() || (!started_ && !start(chunk)))
+            return false;
+        QString units;
+        while (chunk.isEmpty() && window(units)) {
+            applyLineEnds(units, format_.lineEnd);
+            chunk = encodeWindow(units);
+            if (!report(pos_)) {
+                chunk.clear();
+                return false;
+            }
+        }
+        if (!failure_.isEmpty())
+            chunk.clear();
+        return !chunk.isEmpty();
+    }
+
+    QString failure() const override { return failure_; }
+
+private:
+    // Decides the encoding (a first pass for Windows-1252) and puts the
+    // byte-order mark into `chunk`.
+    bool start(QByteArray &chunk)
+    {
+        started_ = true;
+        encoding_ = format_.encoding;
+        if (encoding_ == Encoding::Windows1252) {
+            passes_ = 2;
+            if (!windows1252Holds())
+                encoding_ = Encoding::Utf8;
+            if (!failure_.isEmpty())
+                return false;
+            pass_ = 1;
+            pos_ = 0;
+            carry_ = QString();
+        }
+        if (encoding_ == Encoding::Utf16LE)
+            chunk = QByteArray("\xFF\xFE", 2);
+        else if (encoding_ == Encoding::Utf16BE)
+            chunk = QByteArray("\xFE\xFF", 2);
+        else if (encoding_ == Encoding::Utf8 && format_.bom)
+            chunk = kUtf8Bom;
+        return true;
+    }
+
+    // The first pass: whether Windows-1252 holds every character.
+    bool windows1252Holds()
+    {
+        QStringEncoder cp1252("windows-1252");
+        QString units;
+        while (window(units)) {
+            // The encoder works when its result is taken.
+            const QByteArray encoded = cp1252.encode(units);
+            if (cp1252.hasError())
+                return false;
+            if (!report(pos_))
+                return false;
+        }
+        return true;
+    }
+
+    // The next window's units into `units`; false at the end or on a
+    // failure.
+    bool window(QString &units)
+    {
+        units = carry_;
+        carry_ = QString();
+        if (pos_ >= length_)
+            return !units.isEmpty();
+        const qint64 n = std::min(kEncodeUnits, length_ - pos_);
+        const bool read = text_.read(pos_, n, [&units](QStringView span) {
+            units.append(span);
+            return true;
+        });
+        pos_ += n;
+        if (!read) {
+            failure_ = QStringLiteral("The text could not be read to its end.");
+            return false;
+        }
+        if (pos_ < length_ && !units.isEmpty() && units.back().isHighSurrogate()) {
+            carry_ = units.back();
+            units.chop(1);
+        }
+        return true;
+    }
+
+    QByteArray encodeWindow(const QString &units)
+    {
+        switch (encoding_) {
+        case Encoding::Utf16LE:
+        case Encoding::Utf16BE:
+            return utf16Units(units, encoding_ == Encoding::Utf16LE);
+        case Encoding::Windows1252:
+            return cp1252_.encode(units);
+        case Encoding::Utf8:
+            break;
+        }
+        return units.toUtf8();
+    }
+
+    // Tells the progress; false (and the failure) when it stops.
+    bool report(qint64 pos)
+    {
+        if (!progress_)
+            return true;
+        const double done = length_ > 0 ? double(pos) / double(length_) : 1.0;
+        if (progress_((pass_ + done) / passes_))
+            return true;
+        failure_ = kWriteCancelled;
+        return false;
+    }
+
+    const TextSpans &text_;
+    const TextFormat format_;
+    const Progress progress_;
+    const qint64 length_;
+    Encoding encoding_ = Encoding::Utf8;
+    QStringEncoder cp1252_{"windows-1252"};
+    bool started_ = false;
+    int pass_ = 0;
+    int passes_ = 1;
+    qint64 pos_ = 0;
+    QString carry_; // a high surrogate held back from the last window
+    QString failure_;
+};
+
+} // namespace
+
+std::unique_ptr<ByteSource> encoder(const TextSpans &text, const TextFormat &format, Progress progress)
+{
+    return std::make_unique<SpanEncoder>(text, format, std::move(progress));
+}
+
+SaveResult write(FileStore &store, const QString &path, const TextSpans &text, const TextFormat &format,
+                 Progress progress)
+{
+    std::unique_ptr<ByteSource> source = encoder(text, format, std::move(progress));
+    return store.replaceFrom(path, *source);
+}
+
 QStringList splitLines(const QString &text)
 {
     QStringList lines = text.split(QLatin1Char('\n'));

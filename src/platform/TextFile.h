@@ -15,23 +15,29 @@
 //   decodes.
 // A read interrupted by a signal is tried again. Line ends (CR LF, LF, lone
 // CR) become LF; the first line end decides the style that is remembered for
-// writing. Files over kMaxTextBytes are refused like unreadable ones, and
-// the refusal says so (ReadFailure::TooLarge).
+// writing. A file is decoded here whole (a guide, a placement file), so files
+// over kMaxTextBytes are refused like unreadable ones, and the refusal says
+// so (ReadFailure::TooLarge). The document text box reads a text of any size
+// over the file's own bytes instead (TextDocument), by the same rules.
 //
 // Writing: LF becomes the remembered line end, the text is encoded in the
 // remembered encoding (UTF-8 when Windows-1252 cannot hold a character), a
 // remembered BOM is written first, and the file store replaces the file
-// atomically (FileStore::replace). An unchanged document is written back
-// byte for byte in every form it can be read in.
+// atomically (FileStore::replace, or FileStore::replaceFrom for a text read
+// in spans, which is encoded a chunk at a time as the file is written). An
+// unchanged document is written back byte for byte in every form it can be
+// read in.
 #pragma once
 
 #include "platform/DecodedTextStream.h"
 #include "platform/Platform.h"
+#include "platform/TextSpans.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,7 +62,7 @@ struct DecodedText {
 
 namespace TextFile {
 
-// The largest file that is read: 1 GiB.
+// The largest file that is decoded whole: 1 GiB.
 inline constexpr qint64 kMaxTextBytes = qint64(1) << 30;
 
 // Why a read gave nothing.
@@ -89,6 +95,25 @@ std::optional<DecodedText> read(const QString &path);
 // encode + the store's atomic replace. On failure the previous file, if
 // any, is unchanged, and the result says why.
 SaveResult write(FileStore &store, const QString &path, const QString &text, const TextFormat &format);
+
+// Called between the chunks of a streamed encoding with the fraction done
+// (0 to 1); false stops it.
+using Progress = std::function<bool(double fraction)>;
+// Code units of the text encoded per chunk.
+inline constexpr qint64 kEncodeUnits = qint64(1) << 18;
+// The failure of an encoding that `progress` stopped.
+extern const QString kWriteCancelled;
+// The bytes encode() gives for `text`, handed out a chunk at a time: the
+// source for FileStore::replaceFrom. A Windows-1252 text is first read
+// through once to learn whether it needs UTF-8. `text` must outlive the
+// source. The source fails (ByteSource::failure) when `progress` stops it
+// (kWriteCancelled) or the text cannot be read to its end.
+std::unique_ptr<ByteSource> encoder(const TextSpans &text, const TextFormat &format, Progress progress = {});
+// encoder + the store's streamed atomic replace: the same bytes as write()
+// with the whole text, without holding them whole. On failure the previous
+// file, if any, is unchanged, and the result says why.
+SaveResult write(FileStore &store, const QString &path, const TextSpans &text, const TextFormat &format,
+                 Progress progress = {});
 
 // Splits LF-separated text into lines: a final LF makes no extra empty line;
 // an empty text has no lines.

@@ -8,16 +8,20 @@ namespace glimmet {
 
 namespace {
 
+// The selection goes to the clipboard as a copy in spans: a platform may
+// make the text only when it is pasted.
 void copyAsText(MainWindowModel &w)
 {
-    const QString text = w.tb.selText();
-    w.platform.clipboard.setText(text);
+    w.platform.clipboard.setTextSpans(w.tb.snapshot(w.tb.selStart(), w.tb.selLength()));
 }
 
+// Waits for the whole text; cancelled, the selection stays as it was.
 void selectAll(MainWindowModel &w)
 {
+    if (!w.tb.ensureIndexed())
+        return;
     w.tb.setSelStart(0);
-    w.tb.setSelLength(w.tb.text().size());
+    w.tb.setSelLength(w.tb.length());
 }
 
 } // namespace

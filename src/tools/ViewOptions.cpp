@@ -29,9 +29,12 @@ void applyFontSet(TextBox &tb, const FontSet &set)
     tb.setFontCharset(set.charset);
 }
 
+// The box shows the whole text: a text still being indexed is completed
+// first (cancelled, the box shows the part that is known).
 void showFixedBox(MainWindowModel &w)
 {
     w.tb.setVisible(false);
+    w.tb.ensureIndexed();
     w.Label2.setCaption(w.tb.text());
     w.Label2.setVisible(true);
 }

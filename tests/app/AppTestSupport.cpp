@@ -2,6 +2,10 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
+#include <sys/mman.h>
+
 namespace glimmet::test {
 
 namespace {
@@ -127,6 +131,63 @@ DialogViewer::DialogViewer()
 }
 
 void DialogViewer::start(const QString &commandLine)
+{
+    w->load(commandLine);
+    w->show();
+}
+
+SparseBytes::SparseBytes(const QByteArray &head, qint64 size) : size_(size)
+{
+    void *map = ::mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (map == MAP_FAILED) {
+        ADD_FAILURE() << "no address space for " << size << " bytes";
+        size_ = 0;
+        return;
+    }
+    data_ = static_cast<char *>(map);
+    std::memcpy(data_, head.constData(), size_t(std::min<qint64>(head.size(), size_)));
+}
+
+SparseBytes::~SparseBytes()
+{
+    if (data_)
+        ::munmap(data_, size_t(size_));
+}
+
+void BytesStore::setBytes(const QString &path, std::shared_ptr<const FileBytes> bytes)
+{
+    set_[path] = std::move(bytes);
+}
+
+std::shared_ptr<const FileBytes> BytesStore::openBytes(const QString &path)
+{
+    if (const auto it = set_.find(path); it != set_.end())
+        return it->second;
+    std::shared_ptr<const FileBytes> bytes = MemoryFileStore::openBytes(path);
+    if (!bytes)
+        return nullptr;
+    auto markable = std::make_shared<MarkableBytes>(std::move(bytes));
+    handedOut.push_back(markable);
+    return markable;
+}
+
+std::optional<FileStamp> BytesStore::stamp(const QString &path)
+{
+    if (const auto it = set_.find(path); it != set_.end())
+        return FileStamp{0, it->second->size()};
+    return MemoryFileStore::stamp(path);
+}
+
+StoreViewer::StoreViewer()
+    : host(programDir.folder()),
+      platform{host.platform().messages,  host.platform().dialog,  host.platform().pictures,
+               host.platform().clipboard, host.platform().program, host.platform().windows,
+               store},
+      w(std::make_unique<MainWindow>(platform))
+{
+}
+
+void StoreViewer::start(const QString &commandLine)
 {
     w->load(commandLine);
     w->show();

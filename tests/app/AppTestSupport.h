@@ -4,6 +4,7 @@
 // was asked, and a tiny picture file.
 #pragma once
 
+#include "platform/headless/MemoryFileStore.h"
 #include "support/Titles.h"
 #include "support/Viewer.h"
 
@@ -11,9 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <deque>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace glimmet::test {
 
@@ -87,6 +91,64 @@ struct DialogViewer {
     Scratch programDir;
     HeadlessPlatform host;
     ScriptedDialog dialog;
+    Platform platform;
+    std::unique_ptr<MainWindow> w;
+};
+
+// A file's bytes as BytesStore hands them out; a test marks the file as
+// changed on disk.
+class MarkableBytes : public FileBytes {
+public:
+    explicit MarkableBytes(std::shared_ptr<const FileBytes> bytes) : bytes_(std::move(bytes)) {}
+    const char *data() const override { return bytes_->data(); }
+    qint64 size() const override { return bytes_->size(); }
+    bool unchanged() const override { return !changed; }
+
+    std::atomic<bool> changed{false};
+
+private:
+    std::shared_ptr<const FileBytes> bytes_;
+};
+
+// `size` bytes that begin with `head`, zeros after it, costing only the
+// pages that are read: an anonymous mapping whose untouched pages are the
+// system's one page of zeros. A file of gigabytes without the memory.
+class SparseBytes : public FileBytes {
+public:
+    SparseBytes(const QByteArray &head, qint64 size);
+    ~SparseBytes() override;
+    const char *data() const override { return data_; }
+    qint64 size() const override { return size_; }
+    bool unchanged() const override { return true; }
+
+private:
+    char *data_ = nullptr;
+    qint64 size_ = 0;
+};
+
+// A MemoryFileStore whose openBytes hands out the bytes set for a path
+// (setBytes), else a MarkableBytes over the file's bytes; each one handed
+// out is remembered (weakly), newest last.
+class BytesStore : public MemoryFileStore {
+public:
+    void setBytes(const QString &path, std::shared_ptr<const FileBytes> bytes);
+    std::shared_ptr<const FileBytes> openBytes(const QString &path) override;
+    std::optional<FileStamp> stamp(const QString &path) override;
+
+    std::vector<std::weak_ptr<MarkableBytes>> handedOut;
+
+private:
+    std::map<QString, std::shared_ptr<const FileBytes>> set_;
+};
+
+// The headless viewer over a BytesStore in place of the real file system.
+struct StoreViewer {
+    StoreViewer();
+    void start(const QString &commandLine);
+
+    Scratch programDir;
+    HeadlessPlatform host;
+    BytesStore store;
     Platform platform;
     std::unique_ptr<MainWindow> w;
 };

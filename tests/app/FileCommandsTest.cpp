@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace glimmet;
@@ -325,6 +327,49 @@ TEST_F(FileCommands, ShortcutsActOnlyWhileTheirItemIsShown)
 
     EXPECT_TRUE(w.shortcut(QStringLiteral("Ctrl+Q")));
     EXPECT_TRUE(v.host.ended);
+}
+
+// --- A file that changed on disk under the text ---
+
+// Fault guarded: a text went on reading a file that another program
+// rewrote, showing a mix of old and new bytes (or zeros past a new end)
+// without a word. Before Save, before a search and when the window becomes
+// active, the text lets the file go, keeping what it still holds, and says so.
+TEST(ChangedOnDisk, TheTextLetsTheFileGoAndSaysSo)
+{
+    const QString path = QStringLiteral("/docs/notes.txt");
+    const struct {
+        const char *name;
+        std::function<void(MainWindow &)> act;
+    } cases[] = {
+        {"window activated", [](MainWindow &w) { w.windowActivated(); }},
+        {"save", [](MainWindow &w) { w.fileMenuClick(FileItem::Save); }},
+        {"find next", [](MainWindow &w) { w.editMenuClick(EditItem::FindNext); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StoreViewer v;
+        v.store.addFile(path, "notes of the day\n");
+        v.start(path);
+        ASSERT_EQ(v.store.handedOut.size(), 1u);
+        // Unchanged: nothing to say.
+        v.w->windowActivated();
+        ASSERT_TRUE(v.host.messages.isEmpty());
+
+        const std::shared_ptr<test::MarkableBytes> bytes = v.store.handedOut[0].lock();
+        ASSERT_TRUE(bytes);
+        bytes->changed = true;
+        c.act(*v.w);
+
+        ASSERT_FALSE(v.host.messages.isEmpty());
+        EXPECT_EQ(v.host.messages.first(), kChangedOnDisk + path);
+        EXPECT_TRUE(v.w->tb.sourceUnchanged());
+        EXPECT_EQ(v.w->tb.text(), QStringLiteral("notes of the day\n"));
+        // Once let go, it is not said again.
+        const qsizetype said = v.host.messages.size();
+        v.w->windowActivated();
+        EXPECT_EQ(v.host.messages.size(), said);
+    }
 }
 
 // --- Where the file dialogs start ---

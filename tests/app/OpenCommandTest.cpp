@@ -241,58 +241,64 @@ TEST(OpenDroppedFile, ShowsThePathExactlyAsOpenWithoutTheDialog)
     }
 }
 
-// Fault guarded: a text over 1 GiB came up as an empty page titled with its
-// name, with no word of why. It is refused as an unreadable file is, and
-// said to be too large.
-TEST(TooLargeText, IsRefusedWithAMessageWhereverItIsOpened)
+// Fault guarded: a text over 1 GiB was refused ("The file is too large to
+// open: "), though the text box reads a file's bytes where they lie. It
+// opens wherever it is opened, as the desktop opens it: the first part
+// indexed at once.
+TEST(LargeText, OpensWhereverItIsOpened)
 {
-    Scratch docs;
-    const QString large = docs.write(QStringLiteral("large.txt"), "x");
-    ASSERT_TRUE(QFile::resize(large, qint64(1) << 30 | 1)); // sparse: no disk used
-    const QString largeGuide = docs.write(QStringLiteral("large.guide"), "@node main\n");
-    ASSERT_TRUE(QFile::resize(largeGuide, qint64(1) << 30 | 1));
-    const QString before = docs.write(QStringLiteral("before.txt"), "before\n");
+    const QString large = QStringLiteral("/docs/large.txt");
+    const QString before = QStringLiteral("/docs/before.txt");
+    const qint64 size = (qint64(1) << 30) + 1;
     const struct {
         const char *name;
-        QString path;
-        std::function<void(test::Viewer &, const QString &)> open;
-        QString text;        // tb afterwards: what it held before
+        std::function<void(test::StoreViewer &)> open;
     } cases[] = {
-        {"startup", large, [](test::Viewer &v, const QString &p) { v.start(p); }, QString()},
+        {"startup", [&](test::StoreViewer &v) { v.start(large); }},
         {"open",
-         large,
-         [&](test::Viewer &v, const QString &p) {
+         [&](test::StoreViewer &v) {
              v.start(before);
-             v.host.dialogAnswers.push_back(p);
+             v.host.dialogAnswers.push_back(large);
              v.w->fileMenuClick(FileItem::Open);
-         },
-         QStringLiteral("before\n")},
+         }},
         {"drop",
-         large,
-         [&](test::Viewer &v, const QString &p) {
+         [&](test::StoreViewer &v) {
              v.start(before);
-             v.w->fileDropped(p);
-         },
-         QStringLiteral("before\n")},
+             v.w->fileDropped(large);
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Scratch appDir;
-        test::Viewer v(appDir.folder());
-        c.open(v, c.path);
-        EXPECT_EQ(v.host.messages, QStringList{QStringLiteral("The file is too large to open: ") + c.path});
-        EXPECT_EQ(v.w->tb.text(), c.text);
-        EXPECT_TRUE(v.w->tb.lastLoadFailed());
-        EXPECT_EQ(v.w->vars.thefilename, c.path);
-        EXPECT_EQ(v.w->window.caption(), docTitle(c.path));
+        test::StoreViewer v;
+        v.store.setBytes(large, std::make_shared<test::SparseBytes>("large text\n", size));
+        v.store.addFile(before, "before\n");
+        v.w->tb.setIndexInBackground(true);
+        c.open(v);
+        EXPECT_TRUE(v.host.messages.isEmpty()) << v.host.messages.join(u'|').toStdString();
+        EXPECT_FALSE(v.w->tb.lastLoadFailed());
+        EXPECT_EQ(v.w->tb.totalBytes(), size);
+        EXPECT_EQ(v.w->tb.textMid(0, 11), QStringLiteral("large text\n"));
+        EXPECT_EQ(v.w->vars.thefilename, large);
+        EXPECT_EQ(v.w->window.caption(), docTitle(large));
     }
-    // A guide's text is read the same way before its nodes are looked up.
+}
+
+// Fault guarded: a guide over 1 GiB came up as an empty page with no word of
+// why. Its nodes are read from its text decoded whole, so it is still
+// refused, before any of it is read, and said to be too large.
+TEST(TooLargeGuide, IsRefusedWithAMessage)
+{
+    Scratch docs;
+    const QString largeGuide = docs.write(QStringLiteral("large.guide"), "@node main\n");
+    ASSERT_TRUE(QFile::resize(largeGuide, qint64(1) << 30 | 1)); // sparse: no disk used
+    const QString before = docs.write(QStringLiteral("before.txt"), "before\n");
     Scratch appDir;
     test::Viewer v(appDir.folder());
     v.start(before);
     v.w->fileDropped(largeGuide);
     ASSERT_FALSE(v.host.messages.isEmpty());
     EXPECT_EQ(v.host.messages.first(), QStringLiteral("The file is too large to open: ") + largeGuide);
+    EXPECT_TRUE(v.w->tb.lastLoadFailed());
 }
 
 } // namespace

@@ -1,26 +1,33 @@
 // The desktop platform's services: file filters, printing, the program's
 // folder, the picture loader and the playing of an animation.
+#include "platform/StringSpans.h"
 #include "platform/qt/FileFilter.h"
 #include "platform/qt/PictureView.h"
 #include "platform/qt/QtPicture.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/SpansMimeData.h"
 #include "platform/qt/TextPrinter.h"
 #include "DesktopFixture.h"
 #include "PictureSamples.h"
 #include "support/PictureBytes.h"
 #include "support/Viewer.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QMovie>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -71,6 +78,146 @@ TEST(TextPrinterTest, PrintsTheWholeTextOnAsManyPagesAsItNeeds)
     EXPECT_TRUE(out.contains(QLatin1String("line 1 of the document")));
     EXPECT_TRUE(out.contains(QLatin1String("line 200 of the document")));
     EXPECT_GE(out.count(QLatin1Char('\f')), 2) << "several pages";
+}
+
+QString poppler(const char *tool)
+{
+    return QStandardPaths::findExecutable(QLatin1String(tool));
+}
+
+// A PDF file's pages as small grey pictures (PGM files' bytes), in order;
+// empty when the file could not be read.
+QList<QByteArray> renderedPages(const QString &pdf)
+{
+    QProcess render;
+    const QString prefix = pdf + QStringLiteral("-page");
+    render.start(poppler("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-gray"), pdf, prefix});
+    if (!render.waitForFinished(120000) || render.exitCode() != 0)
+        return {};
+    const QFileInfo info(pdf);
+    QStringList names = QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral("-page*.pgm")});
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b; // page-9 before page-10
+    });
+    QList<QByteArray> pages;
+    for (const QString &name : names)
+        pages.append(Scratch::read(info.absolutePath() + QLatin1Char('/') + name));
+    return pages;
+}
+
+std::unique_ptr<TextPrinter> pdfPrinter(const QString &pdf)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    return std::make_unique<TextPrinter>(std::move(printer));
+}
+
+// Fault guarded: a text printed as it is read in batches must come out on
+// the same pages, looking the same, as the whole text laid out as one
+// document and printed by Qt: batches cut inside a paragraph, a CR LF
+// split between two spans, a paragraph longer than a batch. (The pages are
+// compared as pictures: Qt's own print also writes the clipped-off text of
+// a paragraph cut by a page break, which no reader of the page sees.)
+TEST(TextPrinterTest, PrintsATextReadInSpansOnTheSamePagesAsOneDocument)
+{
+    if (poppler("pdftoppm").isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    QString many;
+    for (int i = 1; i <= 2500; ++i) {
+        many += QStringLiteral("line %1 of the document").arg(i);
+        many += QString(i % 7, QLatin1Char('x')) + QStringLiteral(" word").repeated(i % 37);
+        many += i % 11 == 0 ? QStringLiteral("\r\n") : i % 13 == 0 ? QStringLiteral("\r") : QStringLiteral("\n");
+        if (i % 500 == 0)
+            many += QStringLiteral("\tlong paragraph %1 ").arg(i).repeated(2000) + QLatin1Char('\n');
+    }
+    const struct {
+        const char *name;
+        QString text;
+        qint64 span;
+    } cases[] = {
+        {"many pages in small spans", many, 997},
+        {"ends with a line end", QStringLiteral("one\ntwo\n\n"), 2},
+        {"empty", QString(), 10},
+        {"one paragraph over several batches", QStringLiteral("w ").repeated(int(TextPrinter::kBatchUnits)), 4096},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        const QString streamed = scratch.path(QStringLiteral("streamed.pdf"));
+        const QString whole = scratch.path(QStringLiteral("whole.pdf"));
+        ASSERT_TRUE(pdfPrinter(streamed)->printSpans(StringSpans(c.text, c.span)));
+        const std::unique_ptr<TextPrinter> reference = pdfPrinter(whole);
+        const std::unique_ptr<QTextDocument> document = reference->layOut(c.text);
+        document->print(&reference->printer());
+
+        const QList<QByteArray> got = renderedPages(streamed);
+        const QList<QByteArray> expected = renderedPages(whole);
+        EXPECT_EQ(got.size(), document->pageCount());
+        ASSERT_EQ(got.size(), expected.size());
+        for (qsizetype page = 0; page < got.size(); ++page)
+            EXPECT_TRUE(got[page] == expected[page]) << "page " << page + 1 << " differs";
+    }
+}
+
+// A text in spans that counts how often it is read.
+class CountedSpans : public StringSpans {
+public:
+    using StringSpans::StringSpans;
+    bool read(qint64 pos, qint64 n, const Sink &sink) const override
+    {
+        ++reads;
+        return StringSpans::read(pos, n, sink);
+    }
+    mutable int reads = 0;
+};
+
+// Fault guarded: copying a large selection made the whole text at once,
+// though nothing might ever be pasted. The text is made only when it is
+// asked for, each time it is, and the spans go when something else is
+// copied.
+TEST(ClipboardTest, ATextInSpansIsMadeOnlyWhenPasted)
+{
+    QtPlatform platform;
+    Clipboard &clipboard = platform.platform().clipboard;
+    const QString text = QStringLiteral("copied line\n").repeated(5000) + QStringLiteral("\U0001F600 end");
+    auto spans = std::make_shared<CountedSpans>(text, 1000);
+    const std::weak_ptr<const TextSpans> held = spans;
+    clipboard.setTextSpans(spans);
+    const QMimeData *offered = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    ASSERT_TRUE(offered);
+    EXPECT_TRUE(offered->hasText());
+    EXPECT_EQ(offered->formats(), QStringList{QStringLiteral("text/plain")});
+    EXPECT_EQ(spans->reads, 0) << "nothing made before a paste";
+
+    EXPECT_EQ(clipboard.text(), text);
+    const int afterPaste = spans->reads;
+    EXPECT_GT(afterPaste, 0);
+    EXPECT_EQ(offered->data(QStringLiteral("text/plain")), text.toUtf8()); // as another program takes it
+    EXPECT_GT(spans->reads, afterPaste) << "made again: nothing of it was kept";
+    const int afterBytes = spans->reads;
+    EXPECT_TRUE(offered->data(QStringLiteral("text/html")).isEmpty());
+    EXPECT_EQ(spans->reads, afterBytes) << "no text made for a format not offered";
+
+    spans.reset();
+    EXPECT_FALSE(held.expired()) << "the clipboard holds the spans";
+    clipboard.setText(QStringLiteral("something else"));
+    EXPECT_TRUE(held.expired());
+    EXPECT_EQ(clipboard.text(), QStringLiteral("something else"));
+}
+
+// The same offer without a clipboard: what a paste in another program gets.
+TEST(ClipboardTest, TheOfferHandsOutPlainTextOnly)
+{
+    auto spans = std::make_shared<CountedSpans>(QStringLiteral("caf\u00e9 au lait"), 3);
+    SpansMimeData offer(spans);
+    EXPECT_TRUE(offer.hasFormat(QStringLiteral("text/plain")));
+    EXPECT_FALSE(offer.hasFormat(QStringLiteral("text/uri-list")));
+    EXPECT_FALSE(offer.hasUrls());
+    EXPECT_EQ(offer.made(), 0);
+    EXPECT_EQ(offer.text(), QStringLiteral("caf\u00e9 au lait"));
+    EXPECT_EQ(offer.data(QStringLiteral("text/plain;charset=utf-8")), QByteArray("caf\xC3\xA9 au lait"));
+    EXPECT_GE(offer.made(), 2);
 }
 
 TEST(ProgramFolder, IsTheProgramsFolderWhenWritableElseTheConfigFolder)

@@ -1,8 +1,10 @@
 #include "platform/headless/MemoryFileStore.h"
 
+#include "platform/ByteArraySource.h"
 #include "platform/BytesReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 
@@ -75,6 +77,14 @@ private:
 };
 
 } // namespace
+
+// A stored file's bytes as openBytes hands them out.
+class MemoryFileStore::StoredBytes : public MemoryBytes {
+public:
+    using MemoryBytes::MemoryBytes;
+    bool unchanged() const override { return !changed.load(std::memory_order_relaxed); }
+    std::atomic<bool> changed{false};
+};
 
 void MemoryFileStore::addFile(const QString &path, const QByteArray &bytes, bool writable)
 {
@@ -166,6 +176,12 @@ std::unique_ptr<FileReader> MemoryFileStore::openRead(const QString &path)
 
 SaveResult MemoryFileStore::replace(const QString &path, const QByteArray &bytes)
 {
+    ByteArraySource source(bytes);
+    return replaceFrom(path, source);
+}
+
+SaveResult MemoryFileStore::replaceFrom(const QString &path, ByteSource &source)
+{
     const QString target = resolve(path);
     const Entry *e = entry(target);
     if (target.isEmpty() || (!e && entry(resolve(path, false)))) // a loop, a dangling link
@@ -181,23 +197,72 @@ SaveResult MemoryFileStore::replace(const QString &path, const QByteArray &bytes
     }
     if (e && !e->writable)
         return {QStringLiteral("Permission denied")};
-    switch (fault) {
-    case Fault::NoSpace:
+    if (fault == Fault::NoSpace)
         return {QStringLiteral("No space left on device")};
-    case Fault::RenameRefused:
+    if (fault == Fault::FolderRefusesTemporary && !e)
+        return {QStringLiteral("Permission denied")};
+    // Every byte is taken before anything changes (the source may read the
+    // file itself), so a failing source leaves the file as it was.
+    QByteArray bytes, chunk;
+    while (source.next(chunk))
+        bytes.append(chunk);
+    if (!source.failure().isEmpty())
+        return {source.failure()};
+    if (fault == Fault::RenameRefused)
         return {QStringLiteral("Operation not permitted")};
-    case Fault::FolderRefusesTemporary:
-        if (!e)
-            return {QStringLiteral("Permission denied")};
-        break; // the existing file is written in place
-    default:
-        break;
-    }
     Entry written = e ? *e : Entry();
     written.bytes = bytes;
     written.written = ++writes_;
-    entries_.insert(keyOf(target), written);
+    const QString key = keyOf(target);
+    entries_.insert(key, written);
+    if (fault == Fault::FolderRefusesTemporary)
+        markChanged(key); // written in place
     return {};
+}
+
+bool MemoryFileStore::changeInPlace(const QString &path, const QByteArray &bytes)
+{
+    const QString key = keyOf(resolve(path));
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || it->kind != Kind::File)
+        return false;
+    it->bytes = bytes;
+    it->written = ++writes_;
+    markChanged(key);
+    return true;
+}
+
+void MemoryFileStore::markChanged(const QString &key)
+{
+    const auto it = handedOut_.find(key);
+    if (it == handedOut_.end())
+        return;
+    for (const std::weak_ptr<StoredBytes> &held : it->second) {
+        if (const std::shared_ptr<StoredBytes> b = held.lock())
+            b->changed.store(true, std::memory_order_relaxed);
+    }
+}
+
+std::shared_ptr<const FileBytes> MemoryFileStore::openBytes(const QString &path)
+{
+    opened.append(path);
+    const QString target = resolve(path);
+    const Entry *e = entry(target);
+    if (!e || e->kind != Kind::File || fault == Fault::ReadFails)
+        return nullptr;
+    auto b = std::make_shared<StoredBytes>(e->bytes);
+    std::vector<std::weak_ptr<StoredBytes>> &held = handedOut_[keyOf(target)];
+    held.erase(std::remove_if(held.begin(), held.end(), [](const auto &w) { return w.expired(); }), held.end());
+    held.push_back(b);
+    return b;
+}
+
+int MemoryFileStore::liveBytes(const QString &path) const
+{
+    const auto it = handedOut_.find(keyOf(resolve(path)));
+    if (it == handedOut_.end())
+        return 0;
+    return int(std::count_if(it->second.begin(), it->second.end(), [](const auto &w) { return !w.expired(); }));
 }
 
 std::optional<FileStamp> MemoryFileStore::stamp(const QString &path)

@@ -18,7 +18,17 @@
 // - FolderRefusesTemporary: no temporary file can be made in any folder;
 // - ReadInterrupted: every read is interrupted by a signal once before it
 //   delivers (a reader that tries again gets every byte);
-// - ReadFails: a read fails after the first chunk of each file.
+// - ReadFails: a read fails after the first chunk of each file, and
+//   openBytes gives nothing (the file cannot be read whole).
+//
+// openBytes hands out the stored bytes themselves (shared, not copied), as
+// a mapping would: a later replace gives the path new bytes and leaves
+// those handed out as they were, like a file renamed over a mapped one. A
+// file written in place (changeInPlace, or a replace while the folder
+// refuses temporary files) makes the bytes handed out for it say that it
+// changed; they still read what they held. liveBytes() tells a test how
+// many of the bytes handed out for a file are still held by someone, so
+// that it can see a document let go of its file.
 #pragma once
 
 #include "platform/Platform.h"
@@ -27,6 +37,10 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace glimmet {
 
@@ -55,17 +69,27 @@ public:
     // Removes the entry at `path` (not following links); false when there is
     // none. Entries below a removed folder stay.
     bool remove(const QString &path);
+    // Writes the file at `path` (links followed) in place, as another
+    // program would, with nothing asked of faults: its stamp changes and
+    // the bytes handed out for it say that it changed. False when no
+    // regular file stands there.
+    bool changeInPlace(const QString &path, const QByteArray &bytes);
+    // How many of the FileBytes openBytes handed out for the file at `path`
+    // (links followed, as when they were opened) are still alive.
+    int liveBytes(const QString &path) const;
 
     Fault fault = Fault::None;
     // Bytes a reader hands out at most per read (small, so that a file of
     // a few bytes is read in several chunks).
     qint64 readChunk = 4096;
-    // The paths openRead was asked for, oldest first, whether they opened
-    // or not.
+    // The paths openRead and openBytes were asked for, oldest first,
+    // whether they opened or not.
     QStringList opened;
 
     std::unique_ptr<FileReader> openRead(const QString &path) override;
     SaveResult replace(const QString &path, const QByteArray &bytes) override;
+    SaveResult replaceFrom(const QString &path, ByteSource &source) override;
+    std::shared_ptr<const FileBytes> openBytes(const QString &path) override;
     bool entryExists(const QString &path) override;
     bool makeFolders(const QString &path) override;
     EntryType entryType(const QString &path) override;
@@ -81,7 +105,13 @@ private:
     // its last name looked at only when `lastName` is set; -1 for none.
     qsizetype linkEnd(const QString &path, bool lastName) const;
 
+    class StoredBytes;
+    // Marks the bytes handed out for the file kept under `key` changed.
+    void markChanged(const QString &key);
+
     QMap<QString, Entry> entries_;
+    // The bytes handed out, by the key of the file they were opened from.
+    std::map<QString, std::vector<std::weak_ptr<StoredBytes>>> handedOut_;
     qint64 writes_ = 0;
 };
 

@@ -331,6 +331,20 @@ void QtMainWindow::clientResized(QSize s)
     --fromWidget_;
 }
 
+void QtMainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!w_.ended())
+                w_.windowActivated();
+        },
+        Qt::QueuedConnection);
+}
+
 void QtMainWindow::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);

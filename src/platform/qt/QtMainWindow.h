@@ -107,6 +107,9 @@ public:
     QAction *action(HelpItem item) const { return action(HelpMenu, int(item)); }
 
 protected:
+    // Becoming the active window tells the model (MainWindow::windowActivated),
+    // after the event: what it shows must not open inside the activation.
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;

@@ -3,6 +3,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/qt/FileFilter.h"
 #include "platform/qt/QtPicture.h"
+#include "platform/qt/SpansMimeData.h"
 #include "platform/qt/TextPrinter.h"
 #include "platform/qt/ToolWindows.h"
 #include "platform/qt/Twips.h"
@@ -147,6 +148,12 @@ std::shared_ptr<const Picture> QtPlatform::load(const QString &path)
 void QtPlatform::setText(const QString &text)
 {
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void QtPlatform::setTextSpans(std::shared_ptr<const TextSpans> text)
+{
+    // The clipboard owns the data from here on.
+    QGuiApplication::clipboard()->setMimeData(new SpansMimeData(std::move(text)), QClipboard::Clipboard);
 }
 
 QString QtPlatform::text() const

@@ -10,7 +10,8 @@
 //   (TextPrinter).
 // - Files: the local file system (LocalFileStore).
 //   Pictures: QImageReader (QtPicture.h).
-// - Clipboard: the system clipboard, plain text.
+// - Clipboard: the system clipboard, plain text. A text in spans goes on it
+//   as SpansMimeData: its text is made when it is pasted.
 // - Program: its folder is the folder of the program file when that folder
 //   is writable and not in an installed prefix (/usr, /opt and below), else
 //   $XDG_CONFIG_HOME/glimmet (~/.config/glimmet when the variable is not
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<Printer> showPrinter(int flags) override;
     std::shared_ptr<const Picture> load(const QString &path) override;
     void setText(const QString &text) override;
+    void setTextSpans(std::shared_ptr<const TextSpans> text) override;
     QString text() const override;
     QString folder() const override;
     QString userGuide() const override;
