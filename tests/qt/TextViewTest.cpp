@@ -1,6 +1,7 @@
 // The text box `tb` on the desktop: text, selection, editing, keys, fonts
 // and wrap, drawn by the view of our own over the model's text.
 #include "DesktopFixture.h"
+#include "support/Viewer.h"
 
 #include "app/KeyCodes.h"
 #include "app/MenuItems.h"
@@ -12,6 +13,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -633,6 +635,43 @@ TEST(TextViewBinding, GrowthIsDrawnOnlyWhereItShows)
         } else {
             EXPECT_EQ(paints.count, 0) << "growth out of sight drew the screen";
             EXPECT_EQ(d.view()->verticalScrollBar()->maximum(), range + 1) << "the scroll range takes the new line";
+        }
+    }
+}
+
+// The desktop's own way to a file's text: loaded with its start indexed,
+// the rest indexed on the view's worker thread while the view follows the
+// growing text; Ctrl+End, pressed at once, waits for the whole index.
+TEST(TextViewBinding, AFileIndexedInTheBackgroundShowsWhole)
+{
+    glimmet::test::Scratch scratch;
+    QByteArray bytes;
+    const int lines = 200000; // some megabytes: many index steps
+    for (int i = 0; i < lines; ++i)
+        bytes += "line " + QByteArray::number(i) + " of a text read in the background\n";
+    bytes += "the very end";
+    const QString path = scratch.write(QStringLiteral("big.txt"), bytes);
+    for (const bool atOnce : {true, false}) {
+        Desktop d;
+        d.w.tb.setIndexInBackground(true);
+        d.start(path);
+        TextView *view = d.window.textView();
+        if (atOnce) {
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+            EXPECT_TRUE(d.w.tb.indexComplete());
+        } else {
+            QElapsedTimer clock;
+            clock.start();
+            while ((!d.w.tb.indexComplete() || view->shownLength() < d.w.tb.length()) && clock.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        ASSERT_EQ(d.w.tb.length(), bytes.size()) << "the whole file is the text";
+        EXPECT_EQ(view->shownLength(), d.w.tb.length());
+        EXPECT_EQ(view->blockCount(), lines + 1);
+        EXPECT_EQ(view->shownBlock(lines), "the very end");
+        if (atOnce) {
+            EXPECT_EQ(d.w.tb.selStart(), d.w.tb.length());
         }
     }
 }
