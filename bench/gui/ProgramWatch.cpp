@@ -533,11 +533,12 @@ int measureFind(Watch &w, const Options &o)
         return 1;
     }
     const bool ok = w.waitSettled(enter, &settled);
-    std::printf("find_busy %d\n", w.lastBusy() > enter ? 1 : 0);
+    const bool started = w.lastBusy() > enter;
+    std::printf("find_busy %d\n", started ? 1 : 0);
     if (closed >= 0)
         printFigure("find_closed", closed - enter);
-    if (!ok) {
-        std::printf("error find: %s\n", w.why().c_str());
+    if (!ok || !started) {
+        std::printf("error find: %s\n", ok ? "the program did nothing after Enter" : w.why().c_str());
         return 1;
     }
     printFigure("find", settled - enter);
