@@ -676,6 +676,26 @@ TEST(TextViewBinding, AFileIndexedInTheBackgroundShowsWhole)
     }
 }
 
+// Fault guarded: the wait for the view's index of a large text reports its
+// progress, which runs events; a new text that came meanwhile left the
+// wait looking for the old text's end for ever.
+TEST(TextViewBinding, AWaitForTheIndexEndsWhenTheTextChangesMeanwhile)
+{
+    TextDesktop d{QString()};
+    d.w.tb.setText((QString(79, QLatin1Char('x')) + QLatin1Char('\n')).repeated(80000));
+    int reports = 0;
+    d.w.tb.onProgress = [&](double) {
+        if (++reports == 1)
+            d.w.tb.setText(QStringLiteral("short\ntext"));
+        return true;
+    };
+    d.key(Qt::Key_End, Qt::ControlModifier);
+    d.w.tb.onProgress = nullptr;
+    EXPECT_GE(reports, 1) << "a long wait reports its progress";
+    EXPECT_EQ(d.view()->shownLength(), d.w.tb.length());
+    EXPECT_EQ(d.view()->blockCount(), 2);
+}
+
 // A large text shows at once: when it arrives the view indexes no more
 // than its first screen needs, draws that, and indexes the rest in steps;
 // a selection the model sets past what is indexed is indexed up to first.

@@ -173,14 +173,17 @@ bool TextView::indexWhole()
 bool TextView::cover(qint64 pos, bool cancellable)
 {
     const qint64 from = layout_.coveredLength();
-    pos = std::min(pos, model_.length());
-    bool done = pos <= from;
-    while (!done) {
-        layout_.extendTo(std::min(pos, layout_.coveredLength() + 16 * kStepUnits));
-        done = layout_.coveredLength() >= pos;
-        const double fraction = double(layout_.coveredLength() - from) / double(pos - from);
-        if (pos - from > 16 * kStepUnits && !reportTextProgress(model_, done ? 1.0 : fraction) && cancellable
-            && !done) {
+    const bool reports = std::min(pos, model_.length()) - from > 16 * kStepUnits;
+    for (;;) {
+        // Read anew at every step: the progress runs events, which may
+        // change the text (an edit, a new text) under the loop.
+        const qint64 target = std::min(pos, model_.length());
+        if (layout_.coveredLength() >= target)
+            break;
+        layout_.extendTo(std::min(target, layout_.coveredLength() + 16 * kStepUnits));
+        const bool done = layout_.coveredLength() >= target;
+        const double fraction = done ? 1.0 : double(layout_.coveredLength() - from) / double(std::max<qint64>(1, target - from));
+        if (reports && !reportTextProgress(model_, std::clamp(fraction, 0.0, 1.0)) && cancellable && !done) {
             updateScrollBars();
             return false;
         }
