@@ -11,10 +11,6 @@
 // scan from where the index stands; a new text (another generation) stops
 // the scan and starts one for the new text when that is incomplete.
 //
-// The functions below reach the box's index members when the box type has
-// them and stand for a box that is always indexed when it has none, so
-// that the desktop builds against either.
-//
 // Threads: the box and BackgroundIndex belong to one thread (the GUI
 // thread); the worker touches only the Scan, which reads immutable bytes.
 // Parts still queued when `context` goes are lost with the queue (their
@@ -29,81 +25,9 @@
 #include <functional>
 #include <memory>
 #include <thread>
-#include <type_traits>
 #include <utility>
 
 namespace glimmet::qt {
-
-namespace indexing {
-
-template<typename Box, typename = void>
-struct HasIndex : std::false_type {};
-template<typename Box>
-struct HasIndex<Box,
-                std::void_t<decltype(std::declval<Box &>().ensureIndexed()),
-                            decltype(std::declval<const Box &>().indexComplete()),
-                            decltype(std::declval<const Box &>().indexedBytes()),
-                            decltype(std::declval<const Box &>().startIndexScan()),
-                            decltype(std::declval<Box &>().setIndexInBackground(true)),
-                            decltype(std::declval<Box &>().onProgress = std::function<bool(double)>())>>
-    : std::true_type {};
-
-template<typename Box>
-constexpr bool hasIndex = HasIndex<Box>::value;
-
-} // namespace indexing
-
-// Whether the box's index covers its whole text (always, for a box without one).
-template<typename Box>
-bool textIndexComplete(const Box &box)
-{
-    if constexpr (indexing::hasIndex<Box>)
-        return box.indexComplete();
-    else
-        return ((void)box, true);
-}
-
-// Completes the box's index on this thread; false when its progress was
-// cancelled.
-template<typename Box>
-bool ensureTextIndexed(Box &box)
-{
-    if constexpr (indexing::hasIndex<Box>)
-        return box.ensureIndexed();
-    else
-        return ((void)box, true);
-}
-
-// The box loads a file indexing only its start; the platform completes it.
-template<typename Box>
-void setTextIndexInBackground(Box &box, bool on)
-{
-    if constexpr (indexing::hasIndex<Box>)
-        box.setIndexInBackground(on);
-    else
-        (void)box, (void)on;
-}
-
-// The box's long work reports to `progress` (false from it cancels).
-template<typename Box>
-void setTextProgress(Box &box, std::function<bool(double)> progress)
-{
-    if constexpr (indexing::hasIndex<Box>)
-        box.onProgress = std::move(progress);
-    else
-        (void)box, (void)progress;
-}
-
-// Tells the box's progress function (when it has one) how far long work
-// got; false when the user cancelled it.
-template<typename Box>
-bool reportTextProgress(Box &box, double fraction)
-{
-    if constexpr (indexing::hasIndex<Box>)
-        return !box.onProgress || box.onProgress(fraction);
-    else
-        return ((void)box, (void)fraction, true);
-}
 
 // Runs the index scan of a box of type Box (a TextBox, or a stand-in with
 // the same members: indexComplete, indexedBytes, startIndexScan returning
@@ -233,22 +157,5 @@ private:
     bool running_ = false;
     int started_ = 0;
 };
-
-// Stands for BackgroundIndex where the box type has no index to build.
-template<typename Box>
-class NoBackgroundIndex {
-public:
-    NoBackgroundIndex(Box &, QObject *) {}
-    void setApplyingHook(std::function<void(bool)>) {}
-    void update(unsigned long long) {}
-    bool running() const { return false; }
-    void stop() {}
-};
-
-// The background index for a box of type Box: the real one when the box
-// has an index, else the stand-in (neither instantiates the other).
-template<typename Box>
-using BackgroundIndexFor =
-    std::conditional_t<indexing::hasIndex<Box>, BackgroundIndex<Box>, NoBackgroundIndex<Box>>;
 
 } // namespace glimmet::qt

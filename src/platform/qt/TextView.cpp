@@ -1,7 +1,9 @@
 #include "platform/qt/TextView.h"
 
 #include "platform/qt/ControlBinding.h"
+#include "platform/qt/DosGlyphs.h"
 #include "platform/qt/KeyCodes.h"
+#include "platform/qt/SpansMimeData.h"
 #include "platform/qt/TextViewAccessible.h"
 #include "platform/qt/Twips.h"
 
@@ -161,7 +163,7 @@ void TextView::indexStep()
 // cancelled: false), then the view's.
 bool TextView::indexWhole()
 {
-    if (!ensureTextIndexed(model_))
+    if (!model_.ensureIndexed())
         return false;
     return cover(model_.length(), true);
 }
@@ -183,7 +185,7 @@ bool TextView::cover(qint64 pos, bool cancellable)
         layout_.extendTo(std::min(target, layout_.coveredLength() + 16 * kStepUnits));
         const bool done = layout_.coveredLength() >= target;
         const double fraction = done ? 1.0 : double(layout_.coveredLength() - from) / double(std::max<qint64>(1, target - from));
-        if (reports && !reportTextProgress(model_, std::clamp(fraction, 0.0, 1.0)) && cancellable && !done) {
+        if (reports && model_.onProgress && !model_.onProgress(std::clamp(fraction, 0.0, 1.0)) && cancellable && !done) {
             updateScrollBars();
             return false;
         }
@@ -547,6 +549,34 @@ QString TextView::selectedShownText(qsizetype limit) const
     return layout_.shown(model_.textMid(model_.selStart(), std::min<qsizetype>(model_.selLength(), limit)));
 }
 
+namespace {
+
+// A text's spans as the box shows them: DOS glyphs in place of the bytes
+// they stand for, unit by unit, so a span maps on its own.
+class DosGlyphSpans : public TextSpans {
+public:
+    explicit DosGlyphSpans(std::shared_ptr<const TextSpans> text) : text_(std::move(text)) {}
+    qint64 length() const override { return text_->length(); }
+    bool read(qint64 pos, qint64 n, const Sink &sink) const override
+    {
+        return text_->read(pos, n, [&sink](QStringView span) { return sink(toDosGlyphs(span.toString())); });
+    }
+
+private:
+    std::shared_ptr<const TextSpans> text_;
+};
+
+} // namespace
+
+void TextView::copySelection(QClipboard::Mode mode) const
+{
+    std::shared_ptr<const TextSpans> text = model_.snapshot(model_.selStart(), model_.selLength());
+    if (layout_.showsDosGlyphs())
+        text = std::make_shared<DosGlyphSpans>(std::move(text));
+    // The clipboard owns the data from here on.
+    QGuiApplication::clipboard()->setMimeData(new SpansMimeData(std::move(text)), mode);
+}
+
 // --- Keys ---
 
 bool TextView::handleMoveKey(QKeyEvent *e)
@@ -596,7 +626,7 @@ bool TextView::handleClipboardKey(QKeyEvent *e)
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (e->matches(QKeySequence::Cut)) {
         if (rules_.hasSelection()) {
-            clipboard->setText(selectedShownText());
+            copySelection(QClipboard::Clipboard);
             rules_.removeSelectionOr(0, 0);
         }
     } else if (e->matches(QKeySequence::Paste)) {
@@ -609,7 +639,7 @@ bool TextView::handleClipboardKey(QKeyEvent *e)
         // Ctrl+C is the menu's; another copy key (Ctrl+Insert) copies what
         // the box shows, as Cut does, so that a paste gives it back.
         if (rules_.hasSelection())
-            clipboard->setText(selectedShownText());
+            copySelection(QClipboard::Clipboard);
     } else {
         return false;
     }
@@ -821,7 +851,7 @@ void TextView::mouseReleaseEvent(QMouseEvent *e)
         dragging_ = false;
         autoScroll_.stop();
         if (rules_.hasSelection() && clipboard->supportsSelection())
-            clipboard->setText(selectedShownText(), QClipboard::Selection);
+            copySelection(QClipboard::Selection);
     } else if (e->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
         QString text = clipboard->text(QClipboard::Selection);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -843,7 +873,7 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *e)
     rules_.selectWordAt(positionAt(e->position().toPoint()));
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (rules_.hasSelection() && clipboard->supportsSelection())
-        clipboard->setText(selectedShownText(), QClipboard::Selection);
+        copySelection(QClipboard::Selection);
 }
 
 void TextView::focusInEvent(QFocusEvent *e)

@@ -69,6 +69,7 @@
 #include "platform/qt/TextLayoutCache.h"
 
 #include <QAbstractScrollArea>
+#include <QClipboard>
 #include <QBasicTimer>
 #include <QFont>
 #include <QInputMethodEvent>
@@ -169,6 +170,9 @@ private:
     void takeSelectionFromModel();
     // The selection as the box shows it, at most `limit` code units of it.
     QString selectedShownText(qsizetype limit = std::numeric_limits<qsizetype>::max()) const;
+    // Puts the selection, as the box shows it, on the clipboard in `mode`:
+    // a snapshot of it that is made into text only when it is pasted.
+    void copySelection(QClipboard::Mode mode) const;
     bool handleEditKey(QKeyEvent *event);
     bool handleClipboardKey(QKeyEvent *event);
     bool handleMoveKey(QKeyEvent *event);
@@ -209,7 +213,7 @@ private:
 
     QList<QKeySequence> menuKeys_;
     // Last: it stops its worker before anything else goes.
-    BackgroundIndexFor<TextBox> background_{model_, this};
+    BackgroundIndex<TextBox> background_{model_, this};
 };
 
 } // namespace glimmet::qt

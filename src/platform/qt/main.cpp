@@ -14,7 +14,6 @@
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPlatform.h"
-#include "platform/qt/BackgroundIndex.h"
 #include "platform/qt/TextProgress.h"
 
 #include <QApplication>
@@ -64,8 +63,8 @@ int main(int argc, char *argv[])
     // A text file shows as soon as its start is read; the text view's
     // worker indexes the rest, and a command that needs all of it waits
     // with a progress dialog (Esc cancels).
-    glimmet::qt::setTextIndexInBackground(w.tb, true);
-    glimmet::qt::setTextProgress(w.tb, glimmet::qt::makeTextProgress(&window));
+    w.tb.setIndexInBackground(true);
+    w.tb.onProgress = glimmet::qt::makeTextProgress(&window);
 
     w.load(line);
     if (w.ended())
