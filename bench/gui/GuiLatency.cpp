@@ -123,10 +123,10 @@ int main(int argc, char **argv)
         return 2;
     }
     Bench b(QString::fromLocal8Bit(argv[1]));
-    const qint64 n = b.tb().text().size();
+    const qint64 n = b.tb().length();
     b.typing("start", 0);
     b.typing("middle", n / 2);
-    b.typing("end", b.tb().text().size());
+    b.typing("end", b.tb().length());
 
     b.tb().setSelStart(0);
     Bench::print("ctrl_end", b.key(Qt::Key_End, Qt::ControlModifier));
@@ -134,7 +134,7 @@ int main(int argc, char **argv)
     Bench::print("page_down", b.key(Qt::Key_PageDown));
     Bench::print("end_of_line", b.key(Qt::Key_End));
     const QString mark = QStringLiteral("GLIMMETMARK");
-    const qint64 nearEnd = std::max<qint64>(0, b.tb().text().size() - 4096);
+    const qint64 nearEnd = std::max<qint64>(0, b.tb().length() - 4096);
     Bench::print("find_near_end", b.time([&] { b.tb().find(mark, nearEnd, 0); }));
     Bench::print("select_all", b.time([&] {
         b.window().action(QtMainWindow::EditMenu, 1)->trigger();

@@ -108,6 +108,15 @@ void TextBox::setText(const QString &t)
     noteNewText();
 }
 
+void TextBox::appendText(const QString &more)
+{
+    const qint64 old = length();
+    doc_.replace(old, 0, more);
+    noteTextChanged();
+    grownFrom_ = old;
+    notify(ChangedGrown);
+}
+
 void TextBox::noteUserEdit()
 {
     noteTextChanged();

@@ -89,6 +89,11 @@ public:
     // Replaces the whole text; the selection collapses to the start. The
     // box then holds no user change, and no file lies under the text.
     void setText(const QString &t);
+    // Appends `more` at the end of the text as a file's index growing
+    // would: observers are told ChangedGrown (grownFrom() the length
+    // before); the selection, the generation and whether the box holds a
+    // user change stay. For tests of what follows a growing text.
+    void appendText(const QString &more);
     // A user edit from the platform's widget: the text and selection it now
     // holds. A different text is a user change; the same one (the caret
     // moved) is not.

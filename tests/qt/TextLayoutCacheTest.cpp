@@ -113,6 +113,24 @@ TEST(TextLayoutCache, AnEditForgetsTheLayoutsItTouchedOrMoved)
         EXPECT_EQ(t.layout.layoutOf(b)->text(), expected[b]) << "block " << b;
 }
 
+// Fault guarded: the last line laid out before the text grew kept its old
+// layout, so the part that grew onto it never showed; and wrapped, its
+// rows stayed those of the shorter line.
+TEST(TextLayoutCache, GrowthLaysTheLastLineOutAgain)
+{
+    LaidText t(QStringLiteral("alpha\nbe"), 200);
+    t.layOutAll();
+    t.tb.appendText(QStringLiteral("ta ") + QStringLiteral("word ").repeated(40) + QStringLiteral("\ngamma"));
+    EXPECT_FALSE(t.layout.extendTo(5)) << "nothing more below what it covers";
+    EXPECT_TRUE(t.layout.extendTo(t.tb.length()));
+    ASSERT_EQ(t.layout.blockCount(), 3);
+    EXPECT_TRUE(t.layout.layoutOf(1)->text().startsWith(QStringLiteral("beta word")));
+    EXPECT_EQ(t.layout.index().rows(1), t.layout.layoutOf(1)->lineCount()) << "its rows as laid out now";
+    EXPECT_GT(t.layout.index().rows(1), 1);
+    EXPECT_EQ(t.layout.layoutOf(2)->text(), "gamma");
+    EXPECT_EQ(t.layout.positionAt(0, t.layout.rowCount()), t.tb.length()) << "below the text: its new end";
+}
+
 TEST(TextLayoutCache, DosGlyphsAreShownOneForOne)
 {
     const QString text = QStringLiteral("\x01\x10 A\tB");

@@ -1,6 +1,7 @@
 // The text box `tb` on the desktop: text, selection, editing, keys, fonts
 // and wrap, drawn by the view of our own over the model's text.
 #include "DesktopFixture.h"
+#include "support/Viewer.h"
 
 #include "app/KeyCodes.h"
 #include "app/MenuItems.h"
@@ -12,6 +13,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -566,6 +568,162 @@ TEST(TextViewBinding, WrapWidthOutlastsResizingHidingAndNewText)
     d.w.tb.setVisible(true);
     Desktop::settle();
     EXPECT_EQ(laidWidth(d.view()), 300) << "a text and a margin set while hidden";
+}
+
+
+// --- A text that grows, a text of any size ---
+
+// Fault guarded: a text that grew at its end (the rest of its file read)
+// kept the view's old end, so Ctrl+End stopped short of the new lines. The
+// view indexes growth as the event loop turns; Ctrl+End indexes it first.
+TEST(TextViewBinding, AGrownTextShowsItsNewLastLineAfterCtrlEnd)
+{
+    QString first;
+    for (int i = 0; i < 300; ++i)
+        first += QStringLiteral("line %1\n").arg(i);
+    TextDesktop d(first + QStringLiteral("the last line"));
+    d.w.tb.appendText(QStringLiteral(" goes on\nmore\nthe grown end"));
+    d.key(Qt::Key_End, Qt::ControlModifier); // before any step indexed the growth
+    const qint64 end = d.w.tb.length();
+    EXPECT_EQ(d.w.tb.selStart(), end);
+    EXPECT_EQ(d.view()->shownLength(), end);
+    const qsizetype last = d.view()->blockCount() - 1;
+    EXPECT_EQ(d.view()->shownBlock(last), "the grown end");
+    EXPECT_EQ(d.view()->shownBlock(last - 2), "the last line goes on") << "the line the growth continued";
+    const QPoint caret = d.view()->pointOf(end);
+    EXPECT_GE(caret.y(), 0);
+    EXPECT_LT(caret.y() + d.view()->fontMetrics().height() / 2, d.view()->viewport()->height()) << "shown";
+
+    // Growth the event loop indexes; Ctrl+Shift+End selects up to it.
+    d.w.tb.appendText(QStringLiteral("\nand again"));
+    d.settle();
+    EXPECT_EQ(d.view()->shownLength(), d.w.tb.length());
+    EXPECT_EQ(d.view()->shownBlock(d.view()->blockCount() - 1), "and again");
+    d.key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(d.w.tb.selText(), "\nand again");
+}
+
+// Counts the paints of the widget it watches.
+struct PaintCount : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Fault guarded: every part of a large file's index that arrived drew the
+// whole screen again, though the text grew far below it.
+TEST(TextViewBinding, GrowthIsDrawnOnlyWhereItShows)
+{
+    QString lines;
+    for (int i = 0; i < 300; ++i)
+        lines += QStringLiteral("line %1\n").arg(i);
+    for (const bool inSight : {false, true}) {
+        TextDesktop d(inSight ? QStringLiteral("one\ntwo") : lines);
+        PaintCount paints;
+        d.view()->viewport()->installEventFilter(&paints);
+        d.settle();
+        paints.count = 0;
+        const int range = d.view()->verticalScrollBar()->maximum();
+        d.w.tb.appendText(QStringLiteral(" more\nand more"));
+        d.settle();
+        EXPECT_EQ(d.view()->shownLength(), d.w.tb.length());
+        if (inSight) {
+            EXPECT_GT(paints.count, 0) << "growth in sight is drawn";
+        } else {
+            EXPECT_EQ(paints.count, 0) << "growth out of sight drew the screen";
+            EXPECT_EQ(d.view()->verticalScrollBar()->maximum(), range + 1) << "the scroll range takes the new line";
+        }
+    }
+}
+
+// The desktop's own way to a file's text: loaded with its start indexed,
+// the rest indexed on the view's worker thread while the view follows the
+// growing text; Ctrl+End, pressed at once, waits for the whole index.
+TEST(TextViewBinding, AFileIndexedInTheBackgroundShowsWhole)
+{
+    glimmet::test::Scratch scratch;
+    QByteArray bytes;
+    const int lines = 200000; // some megabytes: many index steps
+    for (int i = 0; i < lines; ++i)
+        bytes += "line " + QByteArray::number(i) + " of a text read in the background\n";
+    bytes += "the very end";
+    const QString path = scratch.write(QStringLiteral("big.txt"), bytes);
+    for (const bool atOnce : {true, false}) {
+        Desktop d;
+        d.w.tb.setIndexInBackground(true);
+        d.start(path);
+        TextView *view = d.window.textView();
+        if (atOnce) {
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+            EXPECT_TRUE(d.w.tb.indexComplete());
+        } else {
+            QElapsedTimer clock;
+            clock.start();
+            while ((!d.w.tb.indexComplete() || view->shownLength() < d.w.tb.length()) && clock.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        ASSERT_EQ(d.w.tb.length(), bytes.size()) << "the whole file is the text";
+        EXPECT_EQ(view->shownLength(), d.w.tb.length());
+        EXPECT_EQ(view->blockCount(), lines + 1);
+        EXPECT_EQ(view->shownBlock(lines), "the very end");
+        if (atOnce) {
+            EXPECT_EQ(d.w.tb.selStart(), d.w.tb.length());
+        }
+    }
+}
+
+// Fault guarded: the wait for the view's index of a large text reports its
+// progress, which runs events; a new text that came meanwhile left the
+// wait looking for the old text's end for ever.
+TEST(TextViewBinding, AWaitForTheIndexEndsWhenTheTextChangesMeanwhile)
+{
+    TextDesktop d{QString()};
+    d.w.tb.setText((QString(79, QLatin1Char('x')) + QLatin1Char('\n')).repeated(80000));
+    int reports = 0;
+    d.w.tb.onProgress = [&](double) {
+        if (++reports == 1)
+            d.w.tb.setText(QStringLiteral("short\ntext"));
+        return true;
+    };
+    d.key(Qt::Key_End, Qt::ControlModifier);
+    d.w.tb.onProgress = nullptr;
+    EXPECT_GE(reports, 1) << "a long wait reports its progress";
+    EXPECT_EQ(d.view()->shownLength(), d.w.tb.length());
+    EXPECT_EQ(d.view()->blockCount(), 2);
+}
+
+// A large text shows at once: when it arrives the view indexes no more
+// than its first screen needs, draws that, and indexes the rest in steps;
+// a selection the model sets past what is indexed is indexed up to first.
+TEST(TextViewBinding, ALargeTextIsIndexedFromItsStartInSteps)
+{
+    TextDesktop d{QString()};
+    const QString line = QString(79, QLatin1Char('x')) + QLatin1Char('\n');
+    d.w.tb.setText(line.repeated(40000) + QStringLiteral("end"));
+    EXPECT_LT(d.view()->shownLength(), d.w.tb.length() / 10) << "the whole text indexed at once";
+    QImage first = d.view()->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            dark += qGray(first.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 0) << "the first screen drawn from the start indexed";
+
+    d.w.tb.setSelStart(d.w.tb.length() - 2);
+    d.w.tb.setSelLength(2);
+    EXPECT_GE(d.view()->shownLength(), d.w.tb.length());
+    EXPECT_EQ(d.view()->inputMethodQuery(Qt::ImCurrentSelection).toString(), "nd");
+
+    d.w.tb.setText(line.repeated(40000));
+    for (int turn = 0; turn < 10000 && d.view()->shownLength() < d.w.tb.length(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(d.view()->shownLength(), d.w.tb.length());
+    EXPECT_EQ(d.view()->blockCount(), 40001);
+    EXPECT_EQ(d.view()->verticalScrollBar()->maximum() + d.view()->verticalScrollBar()->pageStep(), 40001)
+        << "the scroll range counts every line once indexed";
 }
 
 } // namespace

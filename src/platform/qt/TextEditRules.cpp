@@ -22,7 +22,7 @@ void TextEditRules::caretMoved()
 
 void TextEditRules::moveCaret(qsizetype pos, bool extend)
 {
-    caret_ = std::clamp<qsizetype>(pos, 0, text_.length());
+    caret_ = std::clamp<qsizetype>(pos, 0, layout_.coveredLength());
     if (!extend)
         anchor_ = caret_;
     caretMoved();
@@ -30,7 +30,7 @@ void TextEditRules::moveCaret(qsizetype pos, bool extend)
 
 void TextEditRules::select(qsizetype anchor, qsizetype caret)
 {
-    anchor_ = std::clamp<qsizetype>(anchor, 0, text_.length());
+    anchor_ = std::clamp<qsizetype>(anchor, 0, layout_.coveredLength());
     moveCaret(caret, true);
 }
 
@@ -57,13 +57,13 @@ bool TextEditRules::takeSelection(qsizetype start, qsizetype stop)
 qsizetype TextEditRules::step(qsizetype pos, bool forward, QTextLayout::CursorMode mode)
 {
     const TextBlockIndex &index = layout_.index();
-    int b = index.blockAt(pos);
+    qsizetype b = index.blockAt(pos);
     const qsizetype bs = index.blockStart(b);
     const int local = int(pos - bs);
     if (forward) {
         if (pos < index.blockEnd(b))
             return bs + layout_.layoutOf(b)->nextCursorPosition(local, mode);
-        return std::min(pos + 1, text_.length());
+        return std::min(pos + 1, layout_.coveredLength());
     }
     if (local > 0)
         return bs + layout_.layoutOf(b)->previousCursorPosition(local, mode);
@@ -81,7 +81,7 @@ qsizetype TextEditRules::rowEdge(qsizetype pos, bool end)
         return rowEdgeWrapped(pos, end);
     // Unwrapped, a row is a line, all its pieces.
     const TextBlockIndex &index = layout_.index();
-    int b = index.blockAt(pos);
+    qsizetype b = index.blockAt(pos);
     if (!end)
         return index.blockStart(index.lineHead(b));
     while (b + 1 < index.blockCount() && index.isContinuation(b + 1))
@@ -92,7 +92,7 @@ qsizetype TextEditRules::rowEdge(qsizetype pos, bool end)
 qsizetype TextEditRules::rowEdgeWrapped(qsizetype pos, bool end)
 {
     const TextBlockIndex &index = layout_.index();
-    const int b = index.blockAt(pos);
+    const qsizetype b = index.blockAt(pos);
     const qsizetype bs = index.blockStart(b);
     QTextLayout *l = layout_.layoutOf(b);
     const QTextLine line = l->lineForTextPosition(int(pos - bs));
@@ -108,7 +108,7 @@ qsizetype TextEditRules::rowEdgeWrapped(qsizetype pos, bool end)
     return std::min(e, index.blockEnd(b));
 }
 
-qsizetype TextEditRules::verticalMove(qsizetype pos, int rows)
+qsizetype TextEditRules::verticalMove(qsizetype pos, qint64 rows)
 {
     const QPointF here = layout_.pointOf(pos);
     if (goalX_ < 0)
@@ -116,7 +116,7 @@ qsizetype TextEditRules::verticalMove(qsizetype pos, int rows)
     return layout_.positionAt(goalX_, layout_.rowOf(pos) + rows);
 }
 
-qsizetype TextEditRules::target(CaretKey what, bool extend, int pageRows)
+qsizetype TextEditRules::target(CaretKey what, bool extend, qint64 pageRows)
 {
     using K = CaretKey;
     switch (what) {
@@ -132,7 +132,7 @@ qsizetype TextEditRules::target(CaretKey what, bool extend, int pageRows)
     case K::Home: return rowEdge(caret_, false);
     case K::End: return rowEdge(caret_, true);
     case K::Top: return 0;
-    case K::Bottom: return text_.length();
+    case K::Bottom: return layout_.coveredLength();
     case K::PageUp: return verticalMove(caret_, -pageRows);
     case K::PageDown: return verticalMove(caret_, pageRows);
     }
@@ -151,7 +151,7 @@ void TextEditRules::moveByKey(CaretKey what, qsizetype to, bool extend)
 void TextEditRules::selectWordAt(qsizetype pos)
 {
     const TextBlockIndex &index = layout_.index();
-    const int b = index.blockAt(pos);
+    const qsizetype b = index.blockAt(pos);
     const WordBounds word = wordAround(layout_.shownBlock(b), pos - index.blockStart(b));
     anchor_ = index.blockStart(b) + word.start;
     moveCaret(index.blockStart(b) + word.end, true);

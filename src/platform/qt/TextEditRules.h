@@ -4,7 +4,8 @@
 // undo history (EditHistory.h).
 //
 // The rules keep the selection as the user makes it: an anchor and a caret,
-// the caret being the end that moves, both within 0 and the text's length.
+// the caret being the end that moves, both within 0 and the length of the
+// text the layout's index covers (the text shown so far).
 // They keep the goal column of a run of vertical moves (the caret keeps
 // its x while it moves up and down over shorter rows) and the history.
 // Steps by a character or a word follow the block's layout (a caret never
@@ -17,7 +18,7 @@
 // report them (assistive technology) and show the caret. Setting the
 // selection from the model (takeSelection, reset) tells no hook.
 //
-// Units: UTF-16 code units of the text; x in the layout's pixels. Qt Gui
+// Units: UTF-16 code units of the text (64-bit); x in the layout's pixels. Qt Gui
 // (text layout), no widgets.
 #pragma once
 
@@ -87,10 +88,10 @@ public:
     qsizetype rowEdge(qsizetype pos, bool end);
     // The position `rows` rows below pos (above when negative) at the goal
     // column, which the first move of a run takes from pos.
-    qsizetype verticalMove(qsizetype pos, int rows);
+    qsizetype verticalMove(qsizetype pos, qint64 rows);
     // Where `what` takes the caret; `extend` for a selecting key, a page
     // being `pageRows` rows.
-    qsizetype target(CaretKey what, bool extend, int pageRows);
+    qsizetype target(CaretKey what, bool extend, qint64 pageRows);
     // A move key: the caret goes to `to`, found by target(what, ...); every
     // key but a vertical one ends the goal column, every key the typing run.
     void moveByKey(CaretKey what, qsizetype to, bool extend);

@@ -60,7 +60,7 @@ void TextLayoutCache::setFont(const FontModel &font)
 
 // A block's layout as it is set up before its lines are broken: its shown
 // text in the face, the tab stops and the wrap mode, the preedit.
-std::unique_ptr<QTextLayout> TextLayoutCache::newLayout(int b) const
+std::unique_ptr<QTextLayout> TextLayoutCache::newLayout(qsizetype b) const
 {
     auto layout = std::make_unique<QTextLayout>(shownBlock(b), face_);
     QTextOption option;
@@ -84,12 +84,28 @@ void TextLayoutCache::setLineWidth(int width)
 
 void TextLayoutCache::rebuild()
 {
-    index_.rebuild(); // the rows too
+    rebuildFirst(text_.length());
+}
+
+void TextLayoutCache::rebuildFirst(qint64 units)
+{
+    index_.rebuildFirst(units); // the rows too
     cache_.clear();
     maxWidth_ = 0;
 }
 
-TextBlockIndex::Change TextLayoutCache::reindex(qsizetype pos, qsizetype removed, qsizetype added)
+bool TextLayoutCache::extendTo(qint64 upTo)
+{
+    if (upTo <= index_.coveredLength())
+        return index_.complete();
+    const qsizetype last = blockCount() - 1;
+    const bool complete = index_.extendTo(upTo);
+    // The last block took what followed it (the blocks before it stand).
+    forget(last, last);
+    return complete;
+}
+
+TextBlockIndex::Change TextLayoutCache::reindex(qint64 pos, qint64 removed, qint64 added)
 {
     const TextBlockIndex::Change c = index_.reindex(pos, removed, added);
     if (c.added == c.removed)
@@ -99,7 +115,7 @@ TextBlockIndex::Change TextLayoutCache::reindex(qsizetype pos, qsizetype removed
     return c;
 }
 
-QString TextLayoutCache::shownBlock(int b) const
+QString TextLayoutCache::shownBlock(qsizetype b) const
 {
     return shown(text_.textMid(index_.blockStart(b), index_.blockEnd(b) - index_.blockStart(b)));
 }
@@ -116,7 +132,7 @@ QString TextLayoutCache::unshown(const QString &shown) const
 
 // --- Laid-out blocks ---
 
-QTextLayout *TextLayoutCache::layoutOf(int b)
+QTextLayout *TextLayoutCache::layoutOf(qsizetype b)
 {
     auto it = cache_.find(b);
     if (it != cache_.end())
@@ -129,9 +145,9 @@ QTextLayout *TextLayoutCache::layoutOf(int b)
     return cache_.emplace(b, std::move(layout)).first->second.get();
 }
 
-void TextLayoutCache::forget(int from, int to)
+void TextLayoutCache::forget(qsizetype from, qsizetype to)
 {
-    for (int b = from; b <= to; ++b)
+    for (qsizetype b = from; b <= to; ++b)
         cache_.erase(b);
 }
 
@@ -143,10 +159,10 @@ void TextLayoutCache::relayoutAll()
 }
 
 // An input method's preedit, with its formats, when it stands in block b.
-void TextLayoutCache::showPreedit(QTextLayout &layout, int b) const
+void TextLayoutCache::showPreedit(QTextLayout &layout, qsizetype b) const
 {
-    const qsizetype bs = index_.blockStart(b);
-    const qsizetype at = preedit_.pos;
+    const qint64 bs = index_.blockStart(b);
+    const qint64 at = preedit_.pos;
     if (preedit_.text.isEmpty() || at < bs || at > index_.blockEnd(b) || index_.blockAt(at) != b)
         return;
     layout.setPreeditArea(int(at - bs), preedit_.text);
@@ -176,7 +192,7 @@ int TextLayoutCache::breakLines(QTextLayout &layout) const
 
 // Block b was laid out in `lines` lines, the widest `width` pixels wide:
 // wrapped, its rows count them; unwrapped, the text's width takes it in.
-void TextLayoutCache::noteLaidOut(int b, int lines, qreal width)
+void TextLayoutCache::noteLaidOut(qsizetype b, int lines, qreal width)
 {
     if (wrapped())
         index_.setRows(b, std::max(1, lines));
@@ -188,12 +204,12 @@ void TextLayoutCache::noteLaidOut(int b, int lines, qreal width)
 
 // How far right of its line's start the last piece of block b's line
 // starts, at the average advance (0 for a line in one block).
-qreal TextLayoutCache::lineSpan(int b) const
+qreal TextLayoutCache::lineSpan(qsizetype b) const
 {
     const bool piece = index_.isContinuation(b) || (b + 1 < blockCount() && index_.isContinuation(b + 1));
     if (!piece)
         return 0;
-    int last = b;
+    qsizetype last = b;
     while (last + 1 < blockCount() && index_.isContinuation(last + 1))
         ++last;
     return qreal(index_.blockEnd(last) - index_.blockStart(index_.lineHead(b))) * advance_;
@@ -201,16 +217,16 @@ qreal TextLayoutCache::lineSpan(int b) const
 
 // --- Geometry ---
 
-qreal TextLayoutCache::pieceX(int b) const
+qreal TextLayoutCache::pieceX(qsizetype b) const
 {
     if (wrapped() || !index_.isContinuation(b))
         return 0;
     return qreal(index_.blockStart(b) - index_.blockStart(index_.lineHead(b))) * advance_;
 }
 
-int TextLayoutCache::rowOf(qsizetype pos)
+qint64 TextLayoutCache::rowOf(qint64 pos)
 {
-    const int b = index_.blockAt(pos);
+    const qsizetype b = index_.blockAt(pos);
     if (!wrapped())
         return index_.rowsBefore(index_.lineHead(b));
     QTextLayout *l = layoutOf(b);
@@ -218,9 +234,9 @@ int TextLayoutCache::rowOf(qsizetype pos)
     return index_.rowsBefore(b) + (line.isValid() ? line.lineNumber() : l->lineCount() - 1);
 }
 
-QPointF TextLayoutCache::pointOf(qsizetype pos)
+QPointF TextLayoutCache::pointOf(qint64 pos)
 {
-    const int b = index_.blockAt(pos);
+    const qsizetype b = index_.blockAt(pos);
     QTextLayout *l = layoutOf(b);
     const int local = int(pos - index_.blockStart(b));
     QTextLine line = l->lineForTextPosition(local);
@@ -230,25 +246,25 @@ QPointF TextLayoutCache::pointOf(qsizetype pos)
     return QPointF(x, qreal(rowOf(pos)) * rowHeight_);
 }
 
-qsizetype TextLayoutCache::positionAt(qreal x, int row)
+qint64 TextLayoutCache::positionAt(qreal x, qint64 row)
 {
     if (row < 0)
         return 0;
     if (row >= rowCount())
-        return text_.length();
-    int b = index_.blockAtRow(row);
+        return coveredLength();
+    qsizetype b = index_.blockAtRow(row);
     if (!wrapped()) {
         // The piece of the line under x.
-        const qsizetype head = index_.blockStart(b);
+        const qint64 head = index_.blockStart(b);
         while (b + 1 < blockCount() && index_.isContinuation(b + 1)
                && qreal(index_.blockStart(b + 1) - head) * advance_ <= x)
             ++b;
         const QTextLine line = layoutOf(b)->lineAt(0);
         return index_.blockStart(b) + line.xToCursor(x - pieceX(b));
     }
-    const int sub = row - index_.rowsBefore(b);
+    const qint64 sub = row - index_.rowsBefore(b);
     QTextLayout *l = layoutOf(b);
-    const QTextLine line = l->lineAt(std::clamp(sub, 0, l->lineCount() - 1));
+    const QTextLine line = l->lineAt(int(std::clamp<qint64>(sub, 0, l->lineCount() - 1)));
     return index_.blockStart(b) + line.xToCursor(x);
 }
 

@@ -14,7 +14,7 @@
 // in pixels from the top of that row (row * rowHeight). Unwrapped, the
 // pieces of a long line stand side by side on its first piece's row, each at
 // its first character's column of the face's average advance. Positions are
-// UTF-16 code units of the text.
+// UTF-16 code units of the text; positions, blocks and rows are 64-bit.
 //
 // The shown text: under the DOS character set each block shows the code
 // page 437 glyphs of its characters (DosGlyphs.h), one for one, so that
@@ -45,7 +45,7 @@ public:
     // `text` inserted at pos for display only, `formats` counted from the
     // preedit's first code unit.
     struct Preedit {
-        qsizetype pos = 0;
+        qint64 pos = 0;
         QString text;
         QList<QTextLayout::FormatRange> formats;
     };
@@ -83,17 +83,26 @@ public:
 
     // The text is a new one: its index is built anew, no block is laid out.
     void rebuild();
+    // As rebuild, but the index covers only the text's first `units` code
+    // units (TextBlockIndex::rebuildFirst); extendTo covers the rest.
+    void rebuildFirst(qint64 units);
+    // The index covers the text up to min(upTo, its length): the last
+    // block, split anew with what follows it, is laid out again when next
+    // asked for. Returns whether the index covers the whole text.
+    bool extendTo(qint64 upTo);
+    // The code units the index covers (the text the view shows).
+    qint64 coveredLength() const { return index_.coveredLength(); }
     // The text changed at pos (`removed` code units became `added`; the text
     // already holds the change): the index is mended and the laid-out blocks
     // the change moved or touched are forgotten. Returns the index's change.
-    TextBlockIndex::Change reindex(qsizetype pos, qsizetype removed, qsizetype added);
+    TextBlockIndex::Change reindex(qint64 pos, qint64 removed, qint64 added);
     const TextBlockIndex &index() const { return index_; }
-    int blockCount() const { return index_.blockCount(); }
+    qsizetype blockCount() const { return index_.blockCount(); }
     // The rows of the whole text as counted so far.
-    int rowCount() const { return index_.rowsBefore(blockCount()); }
+    qint64 rowCount() const { return index_.rowsBefore(blockCount()); }
 
     // Block b's text as shown; text of the model as shown, and back.
-    QString shownBlock(int b) const;
+    QString shownBlock(qsizetype b) const;
     QString shown(const QString &text) const;
     QString unshown(const QString &shown) const;
 
@@ -102,9 +111,9 @@ public:
     // Block b laid out (now, when it was not): one QTextLine a row, rows one
     // rowHeight apart from y 0. Owned by the cache; valid until the block is
     // forgotten (any call that lays out or forgets blocks may forget it).
-    QTextLayout *layoutOf(int b);
+    QTextLayout *layoutOf(qsizetype b);
     // Blocks from..to (inclusive) are laid out again when next asked for.
-    void forget(int from, int to);
+    void forget(qsizetype from, qsizetype to);
     // Every block is laid out anew, with its base rows (a new wrap width or
     // face); the text's width starts afresh.
     void relayoutAll();
@@ -122,27 +131,27 @@ public:
 
     // How far right block b stands from its line's start (non-zero only for
     // the pieces of an unwrapped long line).
-    qreal pieceX(int b) const;
+    qreal pieceX(qsizetype b) const;
     // The row that holds position pos.
-    int rowOf(qsizetype pos);
+    qint64 rowOf(qint64 pos);
     // The point of pos: the top of its caret.
-    QPointF pointOf(qsizetype pos);
+    QPointF pointOf(qint64 pos);
     // The position nearest to x on row `row`: 0 above the text, its length
     // below it.
-    qsizetype positionAt(qreal x, int row);
+    qint64 positionAt(qreal x, qint64 row);
 
 private:
     // Block b's layout as set up before its lines break: its shown text in
     // the face, tab stops, wrap mode, preedit (the font setup of a block).
-    std::unique_ptr<QTextLayout> newLayout(int b) const;
-    void showPreedit(QTextLayout &layout, int b) const;
+    std::unique_ptr<QTextLayout> newLayout(qsizetype b) const;
+    void showPreedit(QTextLayout &layout, qsizetype b) const;
     int breakLines(QTextLayout &layout) const;
-    void noteLaidOut(int b, int lines, qreal width);
-    qreal lineSpan(int b) const;
+    void noteLaidOut(qsizetype b, int lines, qreal width);
+    qreal lineSpan(qsizetype b) const;
 
     const TextBox &text_;
     TextBlockIndex index_{text_};
-    std::unordered_map<int, std::unique_ptr<QTextLayout>> cache_;
+    std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> cache_;
     qreal maxWidth_ = 0;
 
     QFont font_;

@@ -1,12 +1,15 @@
 #include "platform/qt/TextView.h"
 
 #include "platform/qt/ControlBinding.h"
+#include "platform/qt/DosGlyphs.h"
 #include "platform/qt/KeyCodes.h"
+#include "platform/qt/SpansMimeData.h"
 #include "platform/qt/TextViewAccessible.h"
 #include "platform/qt/Twips.h"
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -31,6 +34,23 @@ constexpr int kPad = 4;
 
 // How long the caret rests before the model's edit gap moves to it.
 constexpr int kGapDelayMs = 40;
+
+// The code units a new text's index covers at once: more than a first
+// screen needs; the rest is indexed in steps.
+constexpr qint64 kFirstUnits = 64 * 1024;
+// The code units one step of indexing splits at most, and the time a turn
+// of the event loop gives to indexing.
+constexpr qint64 kStepUnits = 256 * 1024;
+constexpr qint64 kStepBudgetNs = 8'000'000;
+
+// Rows the vertical scroll bar counts one by one, at most.
+constexpr qint64 kBarRows = qint64(1) << 30;
+
+// The scroll bars count in int: a value past the largest int is shown at it.
+int barValue(qint64 row)
+{
+    return int(std::clamp<qint64>(row, 0, std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
@@ -59,6 +79,9 @@ TextView::TextView(TextBox &model, QWidget *parent) : QAbstractScrollArea(parent
     hooks.caretMoved = [this] { showCaret(); };
     rules_.setHooks(std::move(hooks));
     model_.setObserver([this](unsigned flags) { modelChanged(flags); });
+    // A text decoded anew while its index is built (another encoding found)
+    // keeps the place shown.
+    background_.setApplyingHook([this](bool applying) { keepPlace_ = applying; });
     modelChanged(kAllControlFlags | ChangedContent | ChangedValue);
 }
 
@@ -77,6 +100,10 @@ void TextView::modelChanged(unsigned flags)
         applyFont();
         applyMargin();
     }
+    if (flags & ChangedGrown)
+        indexSteps_.start(0, this); // the new units are indexed as the loop turns
+    if (flags & (ChangedContent | ChangedGrown))
+        background_.update(model_.textGeneration());
     if (flags & (ChangedContent | ChangedValue))
         takeSelectionFromModel();
     applyControl(model_, this, flags);
@@ -89,15 +116,89 @@ void TextView::modelChanged(unsigned flags)
     }
 }
 
+// A new text: the index covers its start at once (the first screen) and
+// the rest in steps, so that a text of any size shows at once. A text
+// decoded anew while its index is built (keepPlace_) shows the place that
+// stood at the top, as a fraction of the text; any other starts at its top.
 void TextView::rebuildIndex()
 {
+    const qint64 oldLength = layout_.coveredLength();
+    const qint64 oldTop = layout_.index().blockStart(topBlock_);
     generation_ = model_.textGeneration();
     rules_.reset();
     preedit_.clear();
     layout_.setPreedit({});
-    layout_.rebuild();
+    layout_.rebuildFirst(kFirstUnits);
     topBlock_ = topSub_ = 0;
+    if (keepPlace_ && oldTop > 0 && oldLength > 0) {
+        const qint64 place = qint64(double(oldTop) / double(oldLength) * double(model_.length()));
+        layout_.extendTo(place + 1);
+        topBlock_ = layout_.index().lineHead(layout_.index().blockAt(place));
+    }
     layoutsForgotten();
+    if (layout_.coveredLength() < model_.length())
+        indexSteps_.start(0, this);
+}
+
+// One turn's indexing: steps until the time budget is spent. The screen is
+// painted again only when the text that grew stands in sight (the last
+// block shown took it); the scroll range follows in every case.
+void TextView::indexStep()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qsizetype last = blockCount() - 1;
+    bool complete = false;
+    do {
+        complete = layout_.extendTo(layout_.coveredLength() + kStepUnits);
+    } while (!complete && clock.nsecsElapsed() < kStepBudgetNs);
+    if (complete)
+        indexSteps_.stop();
+    if (layout_.index().rowsBefore(last) < topRow() + visibleRows())
+        viewport()->update();
+    updateScrollBars();
+}
+
+// The whole text indexed now: the model's index (its progress may be
+// cancelled: false), then the view's.
+bool TextView::indexWhole()
+{
+    if (!model_.ensureIndexed())
+        return false;
+    return cover(model_.length(), true);
+}
+
+// The view's index covers `pos` (the text's end, or a selection the model
+// set past what is indexed) now, in steps that report their progress to the
+// model's progress function when there are many; with `cancellable` a
+// cancel stops it (false), else the steps go on to the end.
+bool TextView::cover(qint64 pos, bool cancellable)
+{
+    const qint64 from = layout_.coveredLength();
+    const bool reports = std::min(pos, model_.length()) - from > 16 * kStepUnits;
+    for (;;) {
+        // Read anew at every step: the progress runs events, which may
+        // change the text (an edit, a new text) under the loop.
+        const qint64 target = std::min(pos, model_.length());
+        if (layout_.coveredLength() >= target)
+            break;
+        layout_.extendTo(std::min(target, layout_.coveredLength() + 16 * kStepUnits));
+        const bool done = layout_.coveredLength() >= target;
+        const double fraction = done ? 1.0 : double(layout_.coveredLength() - from) / double(std::max<qint64>(1, target - from));
+        if (reports && model_.onProgress && !model_.onProgress(std::clamp(fraction, 0.0, 1.0)) && cancellable && !done) {
+            updateScrollBars();
+            return false;
+        }
+    }
+    if (layout_.coveredLength() >= model_.length())
+        indexSteps_.stop();
+    updateScrollBars();
+    return true;
+}
+
+int TextView::accessibleOffset(qint64 pos)
+{
+    return barValue(pos);
 }
 
 // The model's font names become the faces of the layout (its one place of
@@ -143,7 +244,7 @@ void TextView::laidOut()
 void TextView::textRemoving(qsizetype pos, const QString &removed)
 {
     if (QAccessible::isActive()) {
-        QAccessibleTextRemoveEvent gone(this, int(pos), removed);
+        QAccessibleTextRemoveEvent gone(this, accessibleOffset(pos), removed);
         QAccessible::updateAccessibility(&gone);
     }
 }
@@ -157,10 +258,10 @@ void TextView::textReplaced(qsizetype pos, const QString &inserted, TextBlockInd
             topBlock_ += c.added - c.removed;
         else if (topBlock_ >= c.first)
             topBlock_ = c.first, topSub_ = 0;
-        topBlock_ = std::clamp(topBlock_, 0, blockCount() - 1);
+        topBlock_ = std::clamp<qsizetype>(topBlock_, 0, blockCount() - 1);
     }
     if (QAccessible::isActive() && !inserted.isEmpty()) {
-        QAccessibleTextInsertEvent added(this, int(pos), inserted);
+        QAccessibleTextInsertEvent added(this, accessibleOffset(pos), inserted);
         QAccessible::updateAccessibility(&added);
     }
 }
@@ -191,7 +292,7 @@ void TextView::relayoutAll()
 void TextView::layoutsForgotten()
 {
     const TextBlockIndex &index = layout_.index();
-    topBlock_ = std::clamp(index.lineHead(std::min(topBlock_, blockCount() - 1)), 0, blockCount() - 1);
+    topBlock_ = std::clamp<qsizetype>(index.lineHead(std::min(topBlock_, blockCount() - 1)), 0, blockCount() - 1);
     topSub_ = 0;
     updateScrollBars();
     viewport()->update();
@@ -206,7 +307,7 @@ QPoint TextView::pointOf(qsizetype pos)
 {
     const QPointF at = layout_.pointOf(pos);
     return QPoint(kPad - horizontalScrollBar()->value() + int(std::lround(at.x())),
-                  int(at.y()) - topRow() * layout_.rowHeight());
+                  int(std::clamp<qreal>(at.y() - qreal(topRow()) * layout_.rowHeight(), -1e9, 1e9)));
 }
 
 // The text position nearest to a point of the viewport.
@@ -214,7 +315,7 @@ qsizetype TextView::positionAt(QPoint p)
 {
     const int rh = layout_.rowHeight();
     const int rowOffset = p.y() >= 0 ? p.y() / rh : -1 - (-p.y() - 1) / rh;
-    const int row = topRow() + rowOffset;
+    const qint64 row = topRow() + rowOffset;
     return layout_.positionAt(p.x() - kPad + horizontalScrollBar()->value(), row);
 }
 
@@ -224,13 +325,17 @@ void TextView::updateScrollBars()
     const TextBlockIndex &index = layout_.index();
     const int visible = visibleRows();
     QScrollBar *v = verticalScrollBar();
-    v->setRange(0, std::max(0, rowCount() - visible));
-    v->setPageStep(visible);
-    const int top = topRow();
-    v->setValue(top);
-    if (v->value() != top) {
-        topBlock_ = index.blockAtRow(v->value());
-        topSub_ = v->value() - index.rowsBefore(topBlock_);
+    // The bar counts in int: past kBarRows rows, each of its steps is
+    // several rows.
+    const qint64 lastTop = std::max<qint64>(0, rowCount() - visible);
+    rowsPerStep_ = std::max<qint64>(1, (lastTop + kBarRows - 1) / kBarRows);
+    v->setRange(0, barValue(lastTop / rowsPerStep_));
+    v->setPageStep(int(std::max<qint64>(1, visible / rowsPerStep_)));
+    const qint64 top = topRow();
+    v->setValue(barValue(top / rowsPerStep_));
+    if (v->value() != top / rowsPerStep_) {
+        topBlock_ = index.blockAtRow(v->value() * rowsPerStep_);
+        topSub_ = v->value() * rowsPerStep_ - index.rowsBefore(topBlock_);
     }
     QScrollBar *h = horizontalScrollBar();
     int wide = 0;
@@ -247,17 +352,17 @@ void TextView::updateScrollBars()
 void TextView::scrollContentsBy(int, int)
 {
     if (!syncing_) {
-        const int v = verticalScrollBar()->value();
+        const qint64 v = verticalScrollBar()->value() * rowsPerStep_;
         topBlock_ = layout_.index().blockAtRow(v);
         topSub_ = v - layout_.index().rowsBefore(topBlock_);
     }
     viewport()->update();
 }
 
-void TextView::scrollToRow(int row)
+void TextView::scrollToRow(qint64 row)
 {
-    const int max = std::max(0, rowCount() - 1);
-    row = std::clamp(row, 0, max);
+    const qint64 max = std::max<qint64>(0, rowCount() - 1);
+    row = std::clamp<qint64>(row, 0, max);
     topBlock_ = layout_.index().blockAtRow(row);
     topSub_ = row - layout_.index().rowsBefore(topBlock_);
     updateScrollBars();
@@ -270,16 +375,16 @@ void TextView::ensureCaretVisible()
         return;
     const qsizetype caret = rules_.caret();
     const int visible = visibleRows();
-    int row = layout_.rowOf(caret);
-    const int top = topRow();
+    qint64 row = layout_.rowOf(caret);
+    const qint64 top = topRow();
     if (row < top) {
         scrollToRow(row);
     } else if (row >= top + visible) {
         if (wrap_) {
             // The rows just above the caret are laid out first, so that
             // the caret's row is the last one shown.
-            int b = layout_.index().blockAt(caret);
-            for (int seen = 0; b >= 0 && seen < visible; --b)
+            qsizetype b = layout_.index().blockAt(caret);
+            for (qint64 seen = 0; b >= 0 && seen < visible; --b)
                 seen += (layout_.layoutOf(b), layout_.index().rows(b));
             row = layout_.rowOf(caret);
         }
@@ -306,14 +411,14 @@ void TextView::paintEvent(QPaintEvent *)
     const int rh = layout_.rowHeight();
     const qreal advance = layout_.advance();
     const qreal oldWidth = layout_.maxWidth();
-    const int oldRows = rowCount();
+    const qint64 oldRows = rowCount();
 
     // Rows from the top one down; without wrapping, the pieces of a long
     // line stand on their line's row, and only those in sight are drawn.
-    int y = -topSub_ * rh;
-    int lineY = y;
+    qint64 y = -topSub_ * rh;
+    qint64 lineY = y;
     qsizetype head = index.blockStart(topBlock_);
-    for (int b = topBlock_; b < blockCount(); ++b) {
+    for (qsizetype b = topBlock_; b < blockCount(); ++b) {
         const bool cont = !wrap_ && index.isContinuation(b);
         if (!cont && y >= height)
             break;
@@ -327,7 +432,7 @@ void TextView::paintEvent(QPaintEvent *)
             if (x > width || x + qreal(index.blockEnd(b) - bs) * advance < -advance * 8)
                 continue;
         }
-        drawBlock(p, b, QPointF(x, wrap_ ? y : lineY));
+        drawBlock(p, b, QPointF(x, qreal(wrap_ ? y : lineY)));
         if (!cont)
             y += index.rows(b) * rh;
     }
@@ -337,7 +442,7 @@ void TextView::paintEvent(QPaintEvent *)
 }
 
 // Block b's part of the selection in the palette's highlight colours.
-QList<QTextLayout::FormatRange> TextView::selectionFormats(int b) const
+QList<QTextLayout::FormatRange> TextView::selectionFormats(qsizetype b) const
 {
     const TextBlockIndex &index = layout_.index();
     const qsizetype bs = index.blockStart(b);
@@ -361,7 +466,7 @@ QList<QTextLayout::FormatRange> TextView::selectionFormats(int b) const
 }
 
 // Block b with its part of the selection, and the caret when it stands there.
-void TextView::drawBlock(QPainter &p, int b, QPointF at)
+void TextView::drawBlock(QPainter &p, qsizetype b, QPointF at)
 {
     QTextLayout *l = layout_.layoutOf(b);
     QList<QTextLayout::FormatRange> selection = selectionFormats(b);
@@ -392,7 +497,7 @@ void TextView::resizeEvent(QResizeEvent *e)
         updateScrollBars();
 }
 
-void TextView::invalidate(int from, int to)
+void TextView::invalidate(qsizetype from, qsizetype to)
 {
     layout_.forget(from, to);
     viewport()->update();
@@ -408,7 +513,7 @@ void TextView::showCaret()
     pushSelection();
     gapTimer_.start(kGapDelayMs, this);
     if (QAccessible::isActive()) {
-        QAccessibleTextCursorEvent moved(this, int(rules_.caret()));
+        QAccessibleTextCursorEvent moved(this, accessibleOffset(rules_.caret()));
         QAccessible::updateAccessibility(&moved);
     }
     startBlink();
@@ -424,8 +529,11 @@ void TextView::pushSelection()
 
 void TextView::takeSelectionFromModel()
 {
-    const qsizetype start = model_.selStart();
-    const qsizetype stop = start + model_.selLength();
+    cover(qint64(model_.selStart()) + model_.selLength(), false);
+    // Read after the cover: its progress runs events, which may change the
+    // text; the view's selection stays within what it shows.
+    const qsizetype stop = std::min<qint64>(qint64(model_.selStart()) + model_.selLength(), layout_.coveredLength());
+    const qsizetype start = std::min<qint64>(model_.selStart(), stop);
     gapTimer_.start(kGapDelayMs, this); // also for a caret put where it stood
     // The caret goes to the selection's start, which scrolls into view.
     if (!rules_.takeSelection(start, stop))
@@ -439,6 +547,34 @@ void TextView::takeSelectionFromModel()
 QString TextView::selectedShownText(qsizetype limit) const
 {
     return layout_.shown(model_.textMid(model_.selStart(), std::min<qsizetype>(model_.selLength(), limit)));
+}
+
+namespace {
+
+// A text's spans as the box shows them: DOS glyphs in place of the bytes
+// they stand for, unit by unit, so a span maps on its own.
+class DosGlyphSpans : public TextSpans {
+public:
+    explicit DosGlyphSpans(std::shared_ptr<const TextSpans> text) : text_(std::move(text)) {}
+    qint64 length() const override { return text_->length(); }
+    bool read(qint64 pos, qint64 n, const Sink &sink) const override
+    {
+        return text_->read(pos, n, [&sink](QStringView span) { return sink(toDosGlyphs(span.toString())); });
+    }
+
+private:
+    std::shared_ptr<const TextSpans> text_;
+};
+
+} // namespace
+
+void TextView::copySelection(QClipboard::Mode mode) const
+{
+    std::shared_ptr<const TextSpans> text = model_.snapshot(model_.selStart(), model_.selLength());
+    if (layout_.showsDosGlyphs())
+        text = std::make_shared<DosGlyphSpans>(std::move(text));
+    // The clipboard owns the data from here on.
+    QGuiApplication::clipboard()->setMimeData(new SpansMimeData(std::move(text)), mode);
 }
 
 // --- Keys ---
@@ -470,6 +606,10 @@ bool TextView::handleMoveKey(QKeyEvent *e)
         if (!extend && !e->matches(bd.move))
             continue;
         const int page = visibleRows();
+        // The text's end is the whole text's: its index is completed first
+        // (a cancelled wait leaves the caret where it stood).
+        if (bd.what == K::Bottom && !indexWhole())
+            return true;
         const qsizetype to = rules_.target(bd.what, extend, page);
         // A page key scrolls by a page too.
         if (bd.what == K::PageUp || bd.what == K::PageDown)
@@ -486,7 +626,7 @@ bool TextView::handleClipboardKey(QKeyEvent *e)
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (e->matches(QKeySequence::Cut)) {
         if (rules_.hasSelection()) {
-            clipboard->setText(selectedShownText());
+            copySelection(QClipboard::Clipboard);
             rules_.removeSelectionOr(0, 0);
         }
     } else if (e->matches(QKeySequence::Paste)) {
@@ -499,7 +639,7 @@ bool TextView::handleClipboardKey(QKeyEvent *e)
         // Ctrl+C is the menu's; another copy key (Ctrl+Insert) copies what
         // the box shows, as Cut does, so that a paste gives it back.
         if (rules_.hasSelection())
-            clipboard->setText(selectedShownText());
+            copySelection(QClipboard::Clipboard);
     } else {
         return false;
     }
@@ -594,15 +734,16 @@ void TextView::keyPressEvent(QKeyEvent *e)
 void TextView::inputMethodEvent(QInputMethodEvent *e)
 {
     const qsizetype caret = rules_.caret();
-    const int b = layout_.index().blockAt(caret);
+    const qsizetype b = layout_.index().blockAt(caret);
     if (e->replacementLength() > 0) {
-        const qsizetype from = std::clamp<qsizetype>(caret + e->replacementStart(), 0, model_.length());
-        rules_.replaceShown(from, std::min(from + e->replacementLength(), model_.length()), e->commitString(), true);
+        const qint64 shown = layout_.coveredLength();
+        const qsizetype from = std::clamp<qsizetype>(caret + e->replacementStart(), 0, shown);
+        rules_.replaceShown(from, std::min<qint64>(from + e->replacementLength(), shown), e->commitString(), true);
     } else if (!e->commitString().isEmpty()) {
         rules_.insertShown(e->commitString(), true);
     }
     setPreedit(*e);
-    invalidate(std::max(0, b - 1), std::min(blockCount() - 1, layout_.index().blockAt(rules_.caret()) + 1));
+    invalidate(std::max<qsizetype>(0, b - 1), std::min(blockCount() - 1, layout_.index().blockAt(rules_.caret()) + 1));
     e->accept();
 }
 
@@ -643,7 +784,7 @@ void TextView::commitPreedit()
     QGuiApplication::inputMethod()->commit();
     if (preedit_.isEmpty())
         return;
-    const int b = layout_.index().blockAt(rules_.caret());
+    const qsizetype b = layout_.index().blockAt(rules_.caret());
     preedit_.clear();
     preeditAttributes_.clear();
     showPreeditAtCaret();
@@ -654,7 +795,7 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     auto *self = const_cast<TextView *>(this);
     const qsizetype caret = rules_.caret();
-    const int b = layout_.index().blockAt(caret);
+    const qsizetype b = layout_.index().blockAt(caret);
     const qsizetype bs = layout_.index().blockStart(b);
     switch (query) {
     case Qt::ImEnabled:
@@ -710,7 +851,7 @@ void TextView::mouseReleaseEvent(QMouseEvent *e)
         dragging_ = false;
         autoScroll_.stop();
         if (rules_.hasSelection() && clipboard->supportsSelection())
-            clipboard->setText(selectedShownText(), QClipboard::Selection);
+            copySelection(QClipboard::Selection);
     } else if (e->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
         QString text = clipboard->text(QClipboard::Selection);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -732,7 +873,7 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *e)
     rules_.selectWordAt(positionAt(e->position().toPoint()));
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (rules_.hasSelection() && clipboard->supportsSelection())
-        clipboard->setText(selectedShownText(), QClipboard::Selection);
+        copySelection(QClipboard::Selection);
 }
 
 void TextView::focusInEvent(QFocusEvent *e)
@@ -767,6 +908,8 @@ void TextView::timerEvent(QTimerEvent *e)
     if (e->timerId() == gapTimer_.timerId()) {
         gapTimer_.stop();
         model_.prepareEditAt(rules_.caret());
+    } else if (e->timerId() == indexSteps_.timerId()) {
+        indexStep();
     } else if (e->timerId() == blink_.timerId()) {
         caretOn_ = !caretOn_;
         viewport()->update();
@@ -786,7 +929,7 @@ void TextView::dragScroll()
         return;
     }
     const int h = viewport()->height();
-    const int top = topRow();
+    const qint64 top = topRow();
     const int rh = layout_.rowHeight();
     if (dragPoint_.y() < 0)
         scrollToRow(top - 1 - (-dragPoint_.y()) / rh);

@@ -3,12 +3,26 @@
 // The model holds the only copy of the text; the view paints the lines in
 // sight straight from it. Its layout cache (TextLayoutCache.h) keeps an
 // index of the text's blocks (a block is a line, or a piece of a line longer
-// than kLongLine code units; TextBlockIndex.h), built in one pass when a
-// text is set and mended where an edit happened, and lays out only the
-// blocks the view shows (QTextLayout, tab stops every 720 twips), keeping a
-// small cache of them. Caret moves and edits follow the editing rules
-// (TextEditRules.h); the view itself keeps the events, the scrolling, the
-// painting, input methods, the clipboard and accessibility.
+// than kLongLine code units; TextBlockIndex.h), mended where an edit
+// happened, and lays out only the blocks the view shows (QTextLayout, tab
+// stops every 720 twips), keeping a small cache of them. Caret moves and
+// edits follow the editing rules (TextEditRules.h); the view itself keeps
+// the events, the scrolling, the painting, input methods, the clipboard and
+// accessibility.
+//
+// A text of any size: when a text arrives the view indexes its first
+// screen's worth only (the first paint reads no more of the text than
+// that) and the rest in steps of a few milliseconds as the event loop
+// turns; a text that grows at its end (ChangedGrown: the box read more of
+// its file) is indexed the same way, and the screen is drawn again only
+// when the growth stands in sight. Until the index is complete the view
+// shows the text it covers (shownLength()); Ctrl+End and Ctrl+Shift+End
+// wait for the whole index (the box's, with its progress and Esc, then the
+// view's), and a selection the model sets past the indexed part is indexed
+// up to first. Where the box builds its index in the background, the view
+// runs the box's index scan on a worker thread (BackgroundIndex.h). Positions,
+// blocks and rows are 64-bit; past 2^30 rows a step of the vertical scroll
+// bar (which counts in int) stands for several rows.
 //
 // Rows: the vertical scroll bar counts rows. A block takes one row until it
 // is laid out, then as many as its wrapped lines (as a plain text edit
@@ -51,9 +65,11 @@
 
 #include "app/TextBox.h"
 #include "platform/qt/TextEditRules.h"
+#include "platform/qt/BackgroundIndex.h"
 #include "platform/qt/TextLayoutCache.h"
 
 #include <QAbstractScrollArea>
+#include <QClipboard>
 #include <QBasicTimer>
 #include <QFont>
 #include <QInputMethodEvent>
@@ -86,11 +102,14 @@ public:
     // its layout (laid out now when it was not); the width lines wrap at in
     // pixels (0: no wrap); the rows of the whole text as counted so far; the
     // font drawn with, and whether bold is drawn emboldened.
-    int blockCount() const { return layout_.blockCount(); }
-    QString shownBlock(int b) const { return layout_.shownBlock(b); }
-    const QTextLayout *blockLayout(int b) { return layout_.layoutOf(b); }
+    qsizetype blockCount() const { return layout_.blockCount(); }
+    QString shownBlock(qsizetype b) const { return layout_.shownBlock(b); }
+    const QTextLayout *blockLayout(qsizetype b) { return layout_.layoutOf(b); }
     int wrapWidth() const;
-    int rowCount() const { return layout_.rowCount(); }
+    qint64 rowCount() const { return layout_.rowCount(); }
+    // The code units of the text the view's index covers so far (the
+    // rest is indexed in steps as the event loop turns).
+    qint64 shownLength() const { return layout_.coveredLength(); }
     QFont drawnFont() const { return layout_.face(); }
     bool emboldened() const { return layout_.emboldened(); }
     // The viewport point of text position pos (the top of its caret).
@@ -119,6 +138,10 @@ private:
     // The model.
     void modelChanged(unsigned flags);
     void rebuildIndex();
+    void indexStep();
+    bool indexWhole();
+    bool cover(qint64 pos, bool cancellable);
+    static int accessibleOffset(qint64 pos);
     void applyFont();
     void applyMargin();
 
@@ -131,15 +154,15 @@ private:
     int lineWidth() const;
     void relayoutAll();
     void layoutsForgotten();
-    int topRow() const { return layout_.index().rowsBefore(topBlock_) + topSub_; }
+    qint64 topRow() const { return layout_.index().rowsBefore(topBlock_) + topSub_; }
     int visibleRows() const;
     qsizetype positionAt(QPoint viewportPoint);
     void updateScrollBars();
-    void scrollToRow(int row);
+    void scrollToRow(qint64 row);
     void ensureCaretVisible();
-    void invalidate(int from, int to);
-    void drawBlock(QPainter &p, int b, QPointF at);
-    QList<QTextLayout::FormatRange> selectionFormats(int b) const;
+    void invalidate(qsizetype from, qsizetype to);
+    void drawBlock(QPainter &p, qsizetype b, QPointF at);
+    QList<QTextLayout::FormatRange> selectionFormats(qsizetype b) const;
 
     // Caret, selection and editing.
     void showCaret();
@@ -147,6 +170,9 @@ private:
     void takeSelectionFromModel();
     // The selection as the box shows it, at most `limit` code units of it.
     QString selectedShownText(qsizetype limit = std::numeric_limits<qsizetype>::max()) const;
+    // Puts the selection, as the box shows it, on the clipboard in `mode`:
+    // a snapshot of it that is made into text only when it is pasted.
+    void copySelection(QClipboard::Mode mode) const;
     bool handleEditKey(QKeyEvent *event);
     bool handleClipboardKey(QKeyEvent *event);
     bool handleMoveKey(QKeyEvent *event);
@@ -168,9 +194,11 @@ private:
     int wrapPixels_ = 0; // the margin's width in pixels; 0: the box's own width
     bool wrap_ = false;
 
-    int topBlock_ = 0; // the first row shown: row topSub_ of block topBlock_
-    int topSub_ = 0;
+    qsizetype topBlock_ = 0; // the first row shown: row topSub_ of block topBlock_
+    qint64 topSub_ = 0;
     int syncing_ = 0;
+    qint64 rowsPerStep_ = 1; // rows a step of the vertical scroll bar stands for
+    bool keepPlace_ = false; // a new generation of the text keeps the place shown
     bool rangesPending_ = false; // updateScrollBars is due
 
     QString preedit_;
@@ -179,10 +207,13 @@ private:
     QBasicTimer blink_;
     QBasicTimer autoScroll_;
     QBasicTimer gapTimer_; // runs out when the caret has rested
+    QBasicTimer indexSteps_; // runs while the view's index covers less than the text
     QPoint dragPoint_;
     bool dragging_ = false;
 
     QList<QKeySequence> menuKeys_;
+    // Last: it stops its worker before anything else goes.
+    BackgroundIndex<TextBox> background_{model_, this};
 };
 
 } // namespace glimmet::qt

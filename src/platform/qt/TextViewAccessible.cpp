@@ -3,8 +3,19 @@
 #include "platform/qt/TextView.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace glimmet::qt {
+
+namespace {
+
+// Qt counts the text's units in int: positions past the largest int stand at it.
+int units(qint64 pos)
+{
+    return int(std::clamp<qint64>(pos, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
 
 TextViewAccessible::TextViewAccessible(TextView *view) : QAccessibleWidget(view, QAccessible::EditableText) {}
 
@@ -36,8 +47,8 @@ void TextViewAccessible::selection(int index, int *start, int *end) const
 {
     *start = *end = 0;
     if (index == 0 && box().selLength() > 0) {
-        *start = int(box().selStart());
-        *end = int(box().selStart() + box().selLength());
+        *start = units(box().selStart());
+        *end = units(qint64(box().selStart()) + box().selLength());
     }
 }
 
@@ -63,7 +74,7 @@ void TextViewAccessible::setSelection(int, int start, int end)
 
 int TextViewAccessible::cursorPosition() const
 {
-    return int(view()->rules_.caret());
+    return units(view()->rules_.caret());
 }
 
 void TextViewAccessible::setCursorPosition(int position)
@@ -78,7 +89,7 @@ QString TextViewAccessible::text(int start, int end) const
 
 int TextViewAccessible::characterCount() const
 {
-    return int(box().length());
+    return units(box().length());
 }
 
 QRect TextViewAccessible::characterRect(int offset) const
@@ -89,7 +100,7 @@ QRect TextViewAccessible::characterRect(int offset) const
 
 int TextViewAccessible::offsetAtPoint(const QPoint &point) const
 {
-    return int(view()->positionAt(view()->viewport()->mapFromGlobal(point)));
+    return units(view()->positionAt(view()->viewport()->mapFromGlobal(point)));
 }
 
 void TextViewAccessible::scrollToSubstring(int start, int end)

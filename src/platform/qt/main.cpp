@@ -14,6 +14,7 @@
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/TextProgress.h"
 
 #include <QApplication>
 
@@ -59,6 +60,11 @@ int main(int argc, char *argv[])
     glimmet::qt::QtPlatform platform;
     glimmet::MainWindow w(platform.platform());
     glimmet::qt::QtMainWindow window(w, platform);
+    // A text file shows as soon as its start is read; the text view's
+    // worker indexes the rest, and a command that needs all of it waits
+    // with a progress dialog (Esc cancels).
+    w.tb.setIndexInBackground(true);
+    w.tb.onProgress = glimmet::qt::makeTextProgress(&window);
 
     w.load(line);
     if (w.ended())
