@@ -26,6 +26,10 @@ public:
     virtual bool unchanged() const = 0;
     // Whether the bytes are a mapping of the file (false: a copy in memory).
     virtual bool mapped() const { return false; }
+    // The file's size now, in bytes (one stat of the open file): smaller
+    // than size() when the file shrank, and then the bytes from there on
+    // are no longer the file's. A store that cannot tell says size().
+    virtual qint64 currentSize() const { return size(); }
 };
 
 } // namespace glimmet

@@ -74,4 +74,10 @@ bool MappedBytes::unchanged() const
     return same;
 }
 
+qint64 MappedBytes::currentSize() const
+{
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : size_;
+}
+
 } // namespace glimmet

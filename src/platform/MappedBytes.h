@@ -36,6 +36,7 @@ public:
     qint64 size() const override { return size_; }
     bool unchanged() const override;
     bool mapped() const override { return begin_ != nullptr; }
+    qint64 currentSize() const override; // one fstat of the open descriptor
 
 private:
     MappedBytes(int fd, const struct stat &st, void *begin, int slot);

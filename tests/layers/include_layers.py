@@ -22,7 +22,8 @@ import sys
 # and tools/ counts as a handler.
 MODEL = {
     "app/Controls", "app/KeyCodes", "app/MainWindowModel", "app/MenuItems",
-    "app/SaveReport", "app/TextBox", "app/TextDocument", "app/Titles", "app/ViewSets",
+    "app/SaveReport", "app/TextBox", "app/TextDocument", "app/ChunkIndex", "app/CaseBlindSearch",
+    "app/Titles", "app/ViewSets",
     "page/History", "tools/ToolWindows",
     "app/StyledPages", "app/StyledPageModel", "app/StyledSource", "app/GuideLibrarySource",
     "page/StyledHistory", "tools/StyledFind",
