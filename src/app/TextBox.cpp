@@ -178,9 +178,20 @@ QString TextBox::selText() const
 
 qint64 TextBox::find(const QString &what, qint64 start, int options)
 {
+    findCancelled_ = true;
     if (!ensureIndexed())
         return -1;
-    const qint64 p = doc_.find(what, start);
+    std::function<bool(qint64)> keepGoing;
+    bool stopped = false;
+    if (onProgress) {
+        const double total = double(std::max<qint64>(length(), 1));
+        keepGoing = [this, total, &stopped](qint64 reached) {
+            stopped = !onProgress(double(reached) / total);
+            return !stopped;
+        };
+    }
+    const qint64 p = doc_.find(what, start, keepGoing);
+    findCancelled_ = stopped;
     if (p >= 0 && !(options & FindNoHighlight)) {
         selStart_ = p;
         selLength_ = what.size();

@@ -128,9 +128,11 @@ public:
     // counts as 0), letter case ignored code unit by code unit, or -1. With
     // options 0 a match becomes the selection; with FindNoHighlight the
     // selection is left alone. An empty `what` matches at `start` when start
-    // lies within the text. The index is completed first; -1 when that was
-    // cancelled (onProgress).
+    // lies within the text. The index is completed first, and the search
+    // reports to onProgress as it goes; -1 when either was cancelled.
     qint64 find(const QString &what, qint64 start = 0, int options = 0);
+    // Whether the last find was cancelled rather than finding nothing.
+    bool lastFindCancelled() const { return findCancelled_; }
 
     // --- The index of a loaded file ---
     bool indexComplete() const { return doc_.indexComplete(); }
@@ -246,6 +248,7 @@ private:
     bool lastLoadFailed_ = false;
     TextFile::ReadFailure lastFailure_ = TextFile::ReadFailure::Unreadable;
     bool userChange_ = false;
+    bool findCancelled_ = false;
 };
 
 // Case-insensitive search of `what` in `text` from `start`, comparing each

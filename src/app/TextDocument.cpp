@@ -681,7 +681,7 @@ void TextDocument::replace(qint64 pos, qint64 removed, QStringView inserted)
     d_->replace(pos, removed, inserted);
 }
 
-qint64 TextDocument::find(QStringView what, qint64 start, const std::atomic<bool> *cancel) const
+qint64 TextDocument::find(QStringView what, qint64 start, const std::function<bool(qint64 reached)> &keepGoing) const
 {
     const Impl &d = *d_;
     start = std::max<qint64>(start, 0);
@@ -694,9 +694,16 @@ qint64 TextDocument::find(QStringView what, qint64 start, const std::atomic<bool
     CaseBlindSearch search(what);
     qint64 at = start;
     qint64 found = -1;
+    qint64 nextReport = start + kFindReport;
+    bool stopped = false;
     const auto run = [&](const char16_t *p, qint64 n) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
-            return false;
+        if (keepGoing && at >= nextReport) {
+            nextReport = at + kFindReport;
+            if (!keepGoing(at)) {
+                stopped = true;
+                return false;
+            }
+        }
         const qint64 end = p ? search.feed(p, n) : -1;
         if (end >= 0) {
             found = at + end - search.length() + 1;
@@ -714,7 +721,7 @@ qint64 TextDocument::find(QStringView what, qint64 start, const std::atomic<bool
         return !search.mayStartIn(l.data + from, std::max(from, l.rangeEnd(k)) - from, whole);
     };
     forEachRun(d.index.get(), d.reader, d.pieces, d.validStarts(), start, d.length - start, run, pass);
-    return cancel && cancel->load(std::memory_order_relaxed) ? -1 : found;
+    return stopped ? -1 : found;
 }
 
 std::shared_ptr<const TextSpans> TextDocument::snapshot(qint64 pos, qint64 n) const

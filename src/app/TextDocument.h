@@ -38,6 +38,7 @@
 #include <QStringView>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -116,8 +117,11 @@ public:
     // First match of `what` at or after `start` (a negative start counts
     // as 0), letter case ignored unit by unit as findIgnoringCase, or -1.
     // An empty `what` matches at `start` when start lies within the text.
-    // Scans the text's spans; with `cancel` set it stops and gives -1.
-    qint64 find(QStringView what, qint64 start, const std::atomic<bool> *cancel = nullptr) const;
+    // Scans the text's spans. `keepGoing`, when given, is asked with the
+    // position reached after about every kFindReport units searched; false
+    // from it stops the search, which then gives -1.
+    static constexpr qint64 kFindReport = 8 << 20;
+    qint64 find(QStringView what, qint64 start, const std::function<bool(qint64 reached)> &keepGoing = {}) const;
 
     // An immutable copy of the units [pos, pos + n) (clipped) that stays
     // readable, on any thread, whatever is done to the document later; it

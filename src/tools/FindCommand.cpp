@@ -19,8 +19,12 @@ qint64 findCall(MainWindowModel &w)
     return w.tb.find(w.vars.lastsearch, start, 0);
 }
 
+// A search the user cancelled (Esc in its progress) leaves the next start
+// as it was, so that F3 takes it up again.
 void storeNextStart(MainWindowModel &w, qint64 p)
 {
+    if (p < 0 && w.tb.lastFindCancelled())
+        return;
     w.vars.lastfound = QString::number(p + 1);
 }
 

@@ -298,8 +298,34 @@ TEST(TextDocumentFind, AgreesWithFindIgnoringCase)
         EXPECT_EQ(doc.find(what, c.start), expected) << what.toStdString() << " from " << c.start;
     }
     EXPECT_EQ(doc.find(u"", doc.length()), -1);
-    const std::atomic<bool> cancel{true};
-    EXPECT_EQ(doc.find(u"hay", 0, &cancel), -1);
+
+}
+
+// A long search reports how far it got and stops when told to: the
+// desktop shows its progress and Esc ends it.
+TEST(TextDocumentFind, ReportsItsProgressAndStopsWhenTold)
+{
+    const qint64 n = 3 * TextDocument::kFindReport;
+    const TextDocument doc(QString(qsizetype(n), QLatin1Char('a')) + QStringLiteral("needle"));
+    std::vector<qint64> asked;
+    const auto goOn = [&asked](qint64 reached) {
+        asked.push_back(reached);
+        return true;
+    };
+    EXPECT_EQ(doc.find(u"NEEDLE", 0, goOn), n);
+    ASSERT_EQ(asked.size(), 3u);
+    for (size_t i = 1; i < asked.size(); ++i)
+        EXPECT_GE(asked[i] - asked[i - 1], TextDocument::kFindReport);
+
+    int calls = 0;
+    const auto stop = [&calls](qint64) {
+        ++calls;
+        return false;
+    };
+    EXPECT_EQ(doc.find(u"needle", 0, stop), -1);
+    EXPECT_EQ(calls, 1);
+    // A match found before the first report needs no answer.
+    EXPECT_EQ(doc.find(u"aaa", 0, stop), 0);
 }
 
 // --- Snapshots ---

@@ -41,6 +41,25 @@ TEST_F(Find, IgnoresLetterCaseAndStoresThePositionAfterTheMatch)
     EXPECT_FALSE(w.findDialog.open);
 }
 
+// Fault guarded: F3 cancelled with Esc in its progress counted as "not
+// found", so the next F3 went back to the top instead of taking it up.
+TEST_F(Find, ACancelledF3KeepsTheNextStart)
+{
+    startWith("aaaa");
+    findFromDialog(QStringLiteral("aa"));
+    EXPECT_EQ(w.vars.lastfound, QStringLiteral("1"));
+    w.tb.onProgress = [](double) { return false; };
+    w.tb.setText(QString(qsizetype(2 * TextDocument::kFindReport), QLatin1Char('b')) + QStringLiteral("aa"));
+    w.tbKeyDown(kKeyF3);
+    EXPECT_TRUE(w.tb.lastFindCancelled());
+    EXPECT_EQ(w.vars.lastfound, QStringLiteral("1"));
+
+    w.tb.onProgress = nullptr;
+    w.tbKeyDown(kKeyF3);
+    EXPECT_FALSE(w.tb.lastFindCancelled());
+    EXPECT_EQ(w.vars.lastfound, QString::number(2 * TextDocument::kFindReport + 1));
+}
+
 TEST_F(Find, F3FindsOverlappingMatchesAndWrapsAround)
 {
     startWith("aaaa");
