@@ -36,24 +36,6 @@ char16_t unitAt(const ChunkLayout &l, qint64 at)
     return l.encoding == Encoding::Utf16LE ? char16_t(p[0] | p[1] << 8) : char16_t(p[0] << 8 | p[1]);
 }
 
-// What each byte is in Windows-1252, taken from the system's codec as
-// TextFile takes it: the five undefined bytes become the C1 controls of the
-// same number.
-const std::array<char16_t, 256> &windows1252Table()
-{
-    static const std::array<char16_t, 256> table = [] {
-        QByteArray bytes(256, Qt::Uninitialized);
-        for (int b = 0; b < 256; ++b)
-            bytes[b] = char(b);
-        const QString chars = QStringDecoder("windows-1252").decode(bytes);
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b)
-            t[size_t(b)] = chars.size() == 256 ? chars[b].unicode() : char16_t(b);
-        return t;
-    }();
-    return table;
-}
-
 // Bytes to units one for one, ASCII bytes as they stand.
 void widen(const uchar *in, qint64 n, char16_t *out)
 {
@@ -73,7 +55,7 @@ void widen(const uchar *in, qint64 n, char16_t *out)
 void decodeWindows1252(const uchar *in, qint64 n, char16_t *out)
 {
     widen(in, n, out);
-    const std::array<char16_t, 256> &table = windows1252Table();
+    const std::array<char16_t, 256> &table = TextFile::windows1252Table();
     for (qint64 i = 0; i < n; ++i) {
         if (in[i] >= 0x80 && in[i] < 0xA0)
             out[i] = table[in[i]];

@@ -306,7 +306,12 @@ void TextBox::restOnSavedFile(FileStore &store, const QString &path)
     std::shared_ptr<const FileBytes> bytes = store.openBytes(path);
     if (bytes) {
         TextDocument saved(std::move(bytes), 0);
-        saved.indexAll();
+        // Shown as progress, but not to be cancelled: the file is saved.
+        while (!saved.indexComplete()) {
+            saved.indexMore(kIndexStepBytes);
+            if (onProgress)
+                onProgress(double(saved.indexedBytes()) / double(std::max<qint64>(saved.totalBytes(), 1)));
+        }
         // Most texts read back as they were written; a few do not (a CR
         // typed into the text reads back as a line end), so it is compared.
         if (sameText(saved, doc_)) {
@@ -338,6 +343,7 @@ bool TextBox::selPrint(Printer &printer) const
 {
     return printer.printSpans(*snapshot(selStart_, selLength_));
 }
+
 void TextBox::setFontName(const QString &n)
 {
     font_.name = n;

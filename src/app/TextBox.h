@@ -109,10 +109,6 @@ public:
     // to the end of the inserted text. Observers are not told: the widget
     // that made the edit shows it.
     void replaceFromUser(qint64 pos, qint64 removed, const QString &inserted);
-    // The user is about to edit at pos. Edits cost the same anywhere in the
-    // text, so this does nothing; a widget may still call it when the caret
-    // has rested.
-    void prepareEditAt(qint64 pos) { (void)pos; }
     // The user moved the caret or the selection in the platform's widget
     // (clamped as setSelStart and setSelLength clamp); observers are not told.
     void setSelectionFromUser(qint64 selStart, qint64 selLength);

@@ -312,37 +312,40 @@ std::shared_ptr<const FileBytes> readWhole(int fd, qint64 sizeHint, QByteArray h
     }
 }
 
+// Opens `path` for reading when it names a regular file (after following
+// symbolic links): the descriptor, or -1. Non-blocking, so that a FIFO or a
+// device cannot block; `st` is the file's status.
+int openRegular(const QString &path, struct stat &st)
+{
+    if (path.isEmpty())
+        return -1;
+    const int fd = openRetrying(NativePath::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 std::unique_ptr<FileReader> LocalFileStore::openRead(const QString &path)
 {
-    if (path.isEmpty())
-        return nullptr;
-    // Non-blocking, so that a FIFO or a device cannot block; then only a
-    // regular file is read.
-    const int fd = openRetrying(NativePath::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    const int fd = openRegular(path, st);
     if (fd < 0)
         return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
     return std::make_unique<LocalReader>(fd, qint64(st.st_size));
 }
 
 std::shared_ptr<const FileBytes> LocalFileStore::openBytes(const QString &path)
 {
-    if (path.isEmpty())
-        return nullptr;
-    const int fd = openRetrying(NativePath::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    const int fd = openRegular(path, st);
     if (fd < 0)
         return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
     QByteArray head;
     if (st.st_size == 0) {
         // Empty, or a file whose size says nothing (as in /proc): a first

@@ -92,24 +92,6 @@ private:
     qsizetype used_ = 0;
 };
 
-// What each byte is in Windows-1252, taken once from the system's codec:
-// every byte is one character (the five undefined bytes become the C1
-// controls of the same number).
-const std::array<char16_t, 256> &windows1252Table()
-{
-    static const std::array<char16_t, 256> table = [] {
-        QByteArray bytes(256, Qt::Uninitialized);
-        for (int b = 0; b < 256; ++b)
-            bytes[b] = char(b);
-        const QString chars = QStringDecoder("windows-1252").decode(bytes);
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b)
-            t[size_t(b)] = chars.size() == 256 ? chars[b].unicode() : char16_t(b);
-        return t;
-    }();
-    return table;
-}
-
 // The bytes 0x80 to 0x9F are the only ones whose Windows-1252 character
 // differs from their Latin-1 one. Such a byte is 0x80 once its low five bits
 // are cleared, which makes it a zero byte of `x`; the result is not zero
@@ -619,6 +601,21 @@ QStringList splitLines(const QString &text)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+const std::array<char16_t, 256> &windows1252Table()
+{
+    static const std::array<char16_t, 256> table = [] {
+        QByteArray bytes(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = char(b);
+        const QString chars = QStringDecoder("windows-1252").decode(bytes);
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = chars.size() == 256 ? chars[b].unicode() : char16_t(b);
+        return t;
+    }();
+    return table;
 }
 
 } // namespace glimmet::TextFile

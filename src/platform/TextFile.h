@@ -38,6 +38,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,11 @@ enum class ReadFailure {
 
 // Whether `path` names a regular file (after following symbolic links).
 bool isRegularFile(const QString &path);
+
+// What each byte is in Windows-1252, taken once from the system's codec:
+// every byte is one character (the five undefined bytes 0x81 0x8D 0x8F
+// 0x90 0x9D become the C1 controls of the same number).
+const std::array<char16_t, 256> &windows1252Table();
 
 // Decodes the rest of an open file by the rules above; nothing when a read
 // fails (or a restart from the file's start is refused), and then, when

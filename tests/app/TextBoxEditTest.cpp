@@ -1,5 +1,5 @@
-// The text box's user edits: the text it keeps with an edit gap reads the
-// same as a plain string edited the same way, however the gap moves.
+// The text box's user edits: the text it keeps reads the same as a plain
+// string edited the same way, wherever the edits fall.
 #include "app/TextBox.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +32,13 @@ TEST(TextBoxEdits, MatchAPlainStringWhereverTheGapMoves)
         const qsizetype n = want.size();
         const qsizetype pos = qsizetype(rng() % (n + 1));
         const qsizetype removed = qsizetype(rng() % 6);
-        // Now and then a piece larger than the gap's room, so that it grows.
+        // Now and then a long piece among the short ones.
         const int size = step % 97 == 0 ? 70000 : int(rng() % 4);
         const QString inserted(size, QChar(u'a' + char16_t(step % 26)));
         tb.replaceFromUser(pos, removed, inserted);
         want.replace(pos, std::min(removed, n - pos), inserted);
         ASSERT_EQ(tb.selStart(), pos + inserted.size()) << "the caret follows the inserted text";
         ASSERT_EQ(tb.selLength(), 0);
-        if (step % 7 == 0)
-            tb.prepareEditAt(qsizetype(rng() % (want.size() + 1)));
         expectSame(tb, want);
         if (step % 13 == 0) {
             ASSERT_EQ(tb.text(), want) << "after step " << step;
@@ -60,7 +58,6 @@ TEST(TextBoxEdits, FindSelTextAndASetTextSeeTheEditedText)
     EXPECT_EQ(tb.textGeneration(), generation) << "a user edit is not a new text";
     EXPECT_EQ(tb.find(QStringLiteral("delta")), 6);
     EXPECT_EQ(tb.selText(), "DELTA");
-    tb.prepareEditAt(0);
     tb.setSelectionFromUser(12, 100);
     EXPECT_EQ(tb.selText(), "gamma") << "a selection is clamped to the text";
     tb.setText(QStringLiteral("new"));

@@ -32,9 +32,6 @@ namespace {
 // The gap between the box's edges and its text, left and right.
 constexpr int kPad = 4;
 
-// How long the caret rests before the model's edit gap moves to it.
-constexpr int kGapDelayMs = 40;
-
 // The code units a new text's index covers at once: more than a first
 // screen needs; the rest is indexed in steps.
 constexpr qint64 kFirstUnits = 64 * 1024;
@@ -511,7 +508,6 @@ void TextView::showCaret()
     if (!preedit_.isEmpty())
         showPreeditAtCaret();
     pushSelection();
-    gapTimer_.start(kGapDelayMs, this);
     if (QAccessible::isActive()) {
         QAccessibleTextCursorEvent moved(this, accessibleOffset(rules_.caret()));
         QAccessible::updateAccessibility(&moved);
@@ -534,7 +530,6 @@ void TextView::takeSelectionFromModel()
     // text; the view's selection stays within what it shows.
     const qsizetype stop = std::min<qint64>(qint64(model_.selStart()) + model_.selLength(), layout_.coveredLength());
     const qsizetype start = std::min<qint64>(model_.selStart(), stop);
-    gapTimer_.start(kGapDelayMs, this); // also for a caret put where it stood
     // The caret goes to the selection's start, which scrolls into view.
     if (!rules_.takeSelection(start, stop))
         return;
@@ -905,10 +900,7 @@ void TextView::startBlink()
 
 void TextView::timerEvent(QTimerEvent *e)
 {
-    if (e->timerId() == gapTimer_.timerId()) {
-        gapTimer_.stop();
-        model_.prepareEditAt(rules_.caret());
-    } else if (e->timerId() == indexSteps_.timerId()) {
+    if (e->timerId() == indexSteps_.timerId()) {
         indexStep();
     } else if (e->timerId() == blink_.timerId()) {
         caretOn_ = !caretOn_;

@@ -206,7 +206,6 @@ private:
     bool caretOn_ = true;
     QBasicTimer blink_;
     QBasicTimer autoScroll_;
-    QBasicTimer gapTimer_; // runs out when the caret has rested
     QBasicTimer indexSteps_; // runs while the view's index covers less than the text
     QPoint dragPoint_;
     bool dragging_ = false;
