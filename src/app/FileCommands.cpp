@@ -76,7 +76,9 @@ void newTextFile(MainWindowModel &w)
 
 void checkTextSource(MainWindowModel &w)
 {
-    if (w.tb.sourceUnchanged())
+    // Inside long work on the text (its progress runs events) the text must
+    // stay as it is; the next check comes with the next command.
+    if (w.tb.sourceUnchanged() || w.tb.reportingProgress())
         return;
     const QString path = w.tb.sourcePath();
     w.tb.detachSource();

@@ -32,8 +32,9 @@ void newTextFile(MainWindowModel &w);
 // The file under tb's text changed on disk (TextBox::sourceUnchanged is
 // false): the text stops reading it and keeps what it still holds
 // (TextBox::detachSource), and kChangedOnDisk with the file's path is shown.
-// Otherwise nothing happens. Run before Save, Save As and Find, and when
-// the main window becomes active.
+// Otherwise nothing happens, also while the text box reports the progress
+// of long work (the platform may run events inside it). Run before Save,
+// Save As and Find, and when the main window becomes active.
 void checkTextSource(MainWindowModel &w);
 // Checks the text's file (checkTextSource), then writes tb to thefilename; runs Save As when there is no name, or when the
 // text did not come from that name (the last load failed) and something is

@@ -186,7 +186,7 @@ qint64 TextBox::find(const QString &what, qint64 start, int options)
     if (onProgress) {
         const double total = double(std::max<qint64>(length(), 1));
         keepGoing = [this, total, &stopped](qint64 reached) {
-            stopped = !onProgress(double(reached) / total);
+            stopped = !reportProgress(double(reached) / total);
             return !stopped;
         };
     }
@@ -225,6 +225,18 @@ void TextBox::applyIndexScan(std::unique_ptr<TextDocument::ScanPart> part)
     noteIndexStep(doc_.applyScan(std::move(part)));
 }
 
+bool TextBox::reportProgress(double fraction)
+{
+    if (!onProgress)
+        return true;
+    const bool outer = !reportingProgress_;
+    reportingProgress_ = true;
+    const bool goOn = onProgress(fraction);
+    if (outer)
+        reportingProgress_ = false;
+    return goOn;
+}
+
 bool TextBox::ensureIndexed()
 {
     while (!doc_.indexComplete()) {
@@ -232,7 +244,7 @@ bool TextBox::ensureIndexed()
         if (doc_.indexComplete())
             break;
         const double done = double(doc_.indexedBytes()) / double(std::max<qint64>(doc_.totalBytes(), 1));
-        if (onProgress && !onProgress(done))
+        if (!reportProgress(done))
             return false;
     }
     return true;
@@ -273,7 +285,7 @@ SaveResult TextBox::saveFile(FileStore &store, const QString &path)
     SaveResult result;
     {
         const std::shared_ptr<const TextSpans> text = doc_.snapshot(0, length());
-        result = TextFile::write(store, path, *text, format(), onProgress);
+        result = TextFile::write(store, path, *text, format(), [this](double f) { return reportProgress(f); });
     }
     if (!result.ok())
         return result;
@@ -309,8 +321,7 @@ void TextBox::restOnSavedFile(FileStore &store, const QString &path)
         // Shown as progress, but not to be cancelled: the file is saved.
         while (!saved.indexComplete()) {
             saved.indexMore(kIndexStepBytes);
-            if (onProgress)
-                onProgress(double(saved.indexedBytes()) / double(std::max<qint64>(saved.totalBytes(), 1)));
+            reportProgress(double(saved.indexedBytes()) / double(std::max<qint64>(saved.totalBytes(), 1)));
         }
         // Most texts read back as they were written; a few do not (a CR
         // typed into the text reads back as a line end), so it is compared.

@@ -156,6 +156,12 @@ public:
     // Called during long work (ensureIndexed, a save) with the fraction done,
     // from 0 to 1; returning false cancels that work. Unset: never cancels.
     std::function<bool(double fraction)> onProgress;
+    // Calls onProgress (true when it is unset); what the box's long work and
+    // a widget's waits for the index report through.
+    bool reportProgress(double fraction);
+    // Whether a report is under way: the platform may be running events
+    // inside it, and nothing may then replace the text under the work.
+    bool reportingProgress() const { return reportingProgress_; }
 
     // --- Files ---
     // Replaces the text with the file's from `store` (see above); false,
@@ -245,6 +251,7 @@ private:
     TextFile::ReadFailure lastFailure_ = TextFile::ReadFailure::Unreadable;
     bool userChange_ = false;
     bool findCancelled_ = false;
+    bool reportingProgress_ = false;
 };
 
 // Case-insensitive search of `what` in `text` from `start`, comparing each

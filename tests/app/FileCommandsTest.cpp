@@ -372,6 +372,34 @@ TEST(ChangedOnDisk, TheTextLetsTheFileGoAndSaysSo)
     }
 }
 
+// Fault guarded: the desktop runs events while long work on the text
+// reports its progress; the window's activation then let the file go and
+// replaced the text under a search still reading it. The check waits for
+// the next command instead.
+TEST(ChangedOnDisk, NotCheckedWhileLongWorkOnTheTextReports)
+{
+    const QString path = QStringLiteral("/docs/notes.txt");
+    test::StoreViewer v;
+    v.store.addFile(path, "notes of the day\n");
+    v.start(path);
+    const std::shared_ptr<test::MarkableBytes> bytes = v.store.handedOut[0].lock();
+    ASSERT_TRUE(bytes);
+    bytes->changed = true;
+    const quint64 generation = v.w->tb.textGeneration();
+    v.w->tb.onProgress = [&v](double) {
+        v.w->windowActivated();
+        return true;
+    };
+    EXPECT_TRUE(v.w->tb.reportProgress(0.5));
+    EXPECT_TRUE(v.host.messages.isEmpty());
+    EXPECT_EQ(v.w->tb.textGeneration(), generation);
+    EXPECT_FALSE(v.w->tb.reportingProgress());
+
+    v.w->windowActivated();
+    ASSERT_EQ(v.host.messages.size(), 1);
+    EXPECT_EQ(v.host.messages.first(), kChangedOnDisk + path);
+}
+
 // --- Where the file dialogs start ---
 
 // Fault guarded: Open and Save As started in the working folder, with no

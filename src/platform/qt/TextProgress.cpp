@@ -41,7 +41,10 @@ public:
         if (dialog_) {
             dialog_->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
         }
-        QApplication::processEvents();
+        // Until the dialog shows, the user's keys and clicks wait: they
+        // would edit the text under the work. The dialog, modal, then
+        // keeps them from the other windows and takes its own Esc.
+        QApplication::processEvents(dialog_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         const bool cancelled = dialog_ && dialog_->wasCanceled();
         if (cancelled || fraction >= 1.0)
             finish();

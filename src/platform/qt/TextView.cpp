@@ -182,7 +182,7 @@ bool TextView::cover(qint64 pos, bool cancellable)
         layout_.extendTo(std::min(target, layout_.coveredLength() + 16 * kStepUnits));
         const bool done = layout_.coveredLength() >= target;
         const double fraction = done ? 1.0 : double(layout_.coveredLength() - from) / double(std::max<qint64>(1, target - from));
-        if (reports && model_.onProgress && !model_.onProgress(std::clamp(fraction, 0.0, 1.0)) && cancellable && !done) {
+        if (reports && !model_.reportProgress(std::clamp(fraction, 0.0, 1.0)) && cancellable && !done) {
             updateScrollBars();
             return false;
         }
