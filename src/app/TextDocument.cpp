@@ -161,16 +161,27 @@ std::vector<qint64> startsOf(const std::vector<Piece> &pieces)
     return starts;
 }
 
+// A range of a document's pieces, with the index its original pieces are
+// read under. The index may be the document's own while the document goes
+// on growing: a growing index only adds entries, and the document copies it
+// before it adds any while a snapshot shares it.
 class Snapshot : public TextSpans {
 public:
-    Snapshot(std::shared_ptr<const ChunkIndex> index, std::vector<Piece> pieces)
-        : index_(std::move(index)), pieces_(std::move(pieces)), starts_(startsOf(pieces_))
+    Snapshot(std::shared_ptr<const ChunkIndex> index, quint64 epoch, std::vector<Piece> pieces)
+        : index_(std::move(index)), epoch_(epoch), pieces_(std::move(pieces)), starts_(startsOf(pieces_))
     {
-        for (const Piece &p : pieces_)
+        for (const Piece &p : pieces_) {
             length_ += p.units;
+            original_ = original_ || !p.block;
+        }
     }
 
     qint64 length() const override { return length_; }
+    const std::vector<Piece> &pieces() const { return pieces_; }
+    // Whether the pieces read the same under a document's index numbered
+    // `epoch`: typed pieces read alike anywhere, the original's only under
+    // the index they were cut from (grown since or not).
+    bool fitsEpoch(quint64 epoch) const { return !original_ || epoch == epoch_; }
 
     bool read(qint64 pos, qint64 n, const Sink &sink) const override
     {
@@ -185,10 +196,20 @@ public:
 
 private:
     std::shared_ptr<const ChunkIndex> index_;
+    quint64 epoch_ = 0;
     std::vector<Piece> pieces_;
     std::vector<qint64> starts_;
     qint64 length_ = 0;
+    bool original_ = false; // some piece is of the original
 };
+
+// Whether piece `b` goes on where piece `a` ends, in the same bytes or block.
+bool continues(const Piece &a, const Piece &b)
+{
+    if (a.block != b.block || a.start + a.units != b.start)
+        return false;
+    return a.block || a.b1 == b.b0;
+}
 
 } // namespace
 
@@ -424,6 +445,59 @@ struct TextDocument::Impl {
         pieces.insert(pieces.begin() + qptrdiff(i), parts.begin(), parts.end());
         changedFrom(i);
         return at;
+    }
+
+    // The `removed` units at `pos` (clipped) become the pieces `inserted`,
+    // `units` of them; neighbours that go on in one another are joined.
+    void splice(qint64 pos, qint64 removed, const std::vector<Piece> &inserted, qint64 units)
+    {
+        pos = std::clamp<qint64>(pos, 0, length);
+        removed = std::clamp<qint64>(removed, 0, length - pos);
+        if (removed == 0 && units == 0)
+            return;
+        const size_t first = splitAt(pos);
+        const size_t end = splitAt(pos + removed);
+        pieces.erase(pieces.begin() + qptrdiff(first), pieces.begin() + qptrdiff(end));
+        pieces.insert(pieces.begin() + qptrdiff(first), inserted.begin(), inserted.end());
+        length += units - removed;
+        changedFrom(first);
+        joinAt(first + inserted.size());
+        joinAt(first);
+    }
+
+    // Piece i joins the one before it when it goes on from it.
+    void joinAt(size_t i)
+    {
+        if (i == 0 || i >= pieces.size() || !continues(pieces[i - 1], pieces[i]))
+            return;
+        pieces[i - 1].units += pieces[i].units;
+        pieces[i - 1].b1 = pieces[i].b1;
+        pieces.erase(pieces.begin() + qptrdiff(i));
+        changedFrom(i - 1);
+    }
+
+    // The units of `text` copied into typed blocks, a span at a time.
+    std::vector<Piece> typedCopy(const TextSpans &text, qint64 &units)
+    {
+        std::vector<Piece> out;
+        units = 0;
+        text.read(0, text.length(), [&](QStringView span) {
+            if (span.isEmpty())
+                return true;
+            Piece &last = out.empty() ? out.emplace_back() : out.back();
+            if (last.units > 0 && last.block == block && last.start + last.units == block->used
+                && block->capacity - block->used >= span.size()) {
+                addTyped(span);
+                last.units += span.size();
+            } else if (last.units > 0) {
+                out.push_back(typedPiece(span));
+            } else {
+                last = typedPiece(span);
+            }
+            units += span.size();
+            return true;
+        });
+        return out;
     }
 
     void replace(qint64 pos, qint64 removed, QStringView inserted)
@@ -681,6 +755,25 @@ void TextDocument::replace(qint64 pos, qint64 removed, QStringView inserted)
     d_->replace(pos, removed, inserted);
 }
 
+void TextDocument::replace(qint64 pos, qint64 removed, const TextSpans &inserted)
+{
+    Impl &d = *d_;
+    if (splices(inserted)) {
+        const auto &snap = static_cast<const Snapshot &>(inserted);
+        d.splice(pos, removed, snap.pieces(), snap.length());
+        return;
+    }
+    qint64 units = 0;
+    const std::vector<Piece> copied = d.typedCopy(inserted, units);
+    d.splice(pos, removed, copied, units);
+}
+
+bool TextDocument::splices(const TextSpans &text) const
+{
+    const auto *snap = dynamic_cast<const Snapshot *>(&text);
+    return snap && snap->fitsEpoch(d_->index ? d_->epoch : 0);
+}
+
 qint64 TextDocument::find(QStringView what, qint64 start, const std::function<bool(qint64 reached)> &keepGoing) const
 {
     const Impl &d = *d_;
@@ -742,7 +835,7 @@ std::shared_ptr<const TextSpans> TextDocument::snapshot(qint64 pos, qint64 n) co
         n -= p.units;
         pieces.push_back(std::move(p));
     }
-    return std::make_shared<Snapshot>(d.index, std::move(pieces));
+    return std::make_shared<Snapshot>(d.index, d.epoch, std::move(pieces));
 }
 
 bool TextDocument::sourceUnchanged() const

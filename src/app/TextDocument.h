@@ -113,6 +113,15 @@ public:
 
     // The `removed` units at `pos` (clipped) become `inserted`.
     void replace(qint64 pos, qint64 removed, QStringView inserted);
+    // The same with a text in spans. A snapshot of this document goes in
+    // as the pieces it holds, copying no unit, as long as the text has not
+    // been decoded anew since it was made (growth at the end does not
+    // matter; see splices). Any other text (a snapshot of another document,
+    // or of this one before it was decoded anew or detached from its file)
+    // is read in spans and its units copied, so it reads as it did.
+    void replace(qint64 pos, qint64 removed, const TextSpans &inserted);
+    // Whether replace takes `text` without copying its units.
+    bool splices(const TextSpans &text) const;
 
     // First match of `what` at or after `start` (a negative start counts
     // as 0), letter case ignored unit by unit as findIgnoringCase, or -1.

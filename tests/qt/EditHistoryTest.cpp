@@ -18,7 +18,7 @@ struct Edited {
 
     void edit(qsizetype pos, qsizetype removed, const QString &inserted, bool typing)
     {
-        history.record({pos, text.mid(pos, removed), inserted, anchor, caret}, typing);
+        history.record({pos, text.mid(pos, removed), inserted, anchor, caret, nullptr, nullptr}, typing);
         text.replace(pos, removed, inserted);
         anchor = caret = pos + inserted.size();
     }

@@ -161,22 +161,41 @@ void TextEditRules::selectWordAt(qsizetype pos)
 
 void TextEditRules::replace(qsizetype pos, qsizetype removed, const QString &inserted, bool typing)
 {
-    EditHistory::Edit e{pos, text_.textMid(pos, removed), inserted, anchor_, caret_};
-    apply(pos, e.removed, inserted);
+    pos = std::clamp<qint64>(pos, 0, text_.length());
+    removed = std::clamp<qint64>(removed, 0, text_.length() - pos);
+    EditHistory::Edit e{pos, QString(), inserted, anchor_, caret_, nullptr, nullptr};
+    // A large text is kept as the document's pieces, never as a string.
+    if (removed > EditHistory::kLargeText)
+        e.removedSpans = text_.snapshot(pos, removed);
+    else
+        e.removed = text_.textMid(pos, removed);
+    apply(pos, removed, e.removed, Put{inserted, e.insertedSpans});
+    if (inserted.size() > EditHistory::kLargeText) {
+        e.insertedSpans = text_.snapshot(pos, inserted.size());
+        e.inserted = QString();
+    }
     history_.record(std::move(e), typing);
     goalX_ = -1;
     moveCaret(pos + inserted.size(), false);
 }
 
-// The text at pos, `removed`, becomes `inserted`; the layout and the hooks follow.
-void TextEditRules::apply(qsizetype pos, const QString &removed, const QString &inserted)
+// The `removed` units at pos (their text `removedText`, empty when it is
+// large) become `inserted`; the layout and the hooks follow.
+void TextEditRules::apply(qsizetype pos, qint64 removed, const QString &removedText, Put inserted)
 {
-    if (hooks_.removing && !removed.isEmpty())
-        hooks_.removing(pos, removed);
-    text_.replaceFromUser(pos, removed.size(), inserted);
-    const TextBlockIndex::Change c = layout_.reindex(pos, removed.size(), inserted.size());
+    const qint64 added = inserted.length();
+    const bool large = removed > EditHistory::kLargeText || added > EditHistory::kLargeText;
+    if (hooks_.removing && !large && removed > 0)
+        hooks_.removing(pos, removedText);
+    if (inserted.spans)
+        text_.replaceFromUser(pos, removed, *inserted.spans);
+    else
+        text_.replaceFromUser(pos, removed, inserted.text);
+    const TextBlockIndex::Change c = layout_.reindex(pos, removed, added);
+    if (large && hooks_.changedLarge)
+        hooks_.changedLarge(pos, removed, added);
     if (hooks_.replaced)
-        hooks_.replaced(pos, inserted, c);
+        hooks_.replaced(pos, large ? QString() : inserted.text, c);
 }
 
 void TextEditRules::insertShown(const QString &shown, bool typing)
@@ -216,7 +235,7 @@ bool TextEditRules::undo()
     const std::optional<EditHistory::Edit> e = history_.undo();
     if (!e)
         return false;
-    apply(e->pos, e->inserted, e->removed);
+    apply(e->pos, e->insertedLength(), e->inserted, Put{e->removed, e->removedSpans});
     select(e->anchorBefore, e->caretBefore);
     return true;
 }
@@ -226,8 +245,8 @@ bool TextEditRules::redo()
     const std::optional<EditHistory::Edit> e = history_.redo();
     if (!e)
         return false;
-    apply(e->pos, e->removed, e->inserted);
-    moveCaret(e->pos + e->inserted.size(), false);
+    apply(e->pos, e->removedLength(), e->removed, Put{e->inserted, e->insertedSpans});
+    moveCaret(e->pos + e->insertedLength(), false);
     return true;
 }
 

@@ -42,11 +42,19 @@ public:
         Left, Right, WordLeft, WordRight, Up, Down, Home, End, Top, Bottom, PageUp, PageDown
     };
 
+    // A text of more units than EditHistory::kLargeText removed or inserted
+    // makes a large change: its texts are never made into strings for the
+    // hooks (nor for the history).
     struct Hooks {
-        // The `removed` text at pos is about to go (told only when it is not empty).
+        // The `removed` text at pos is about to go (told only when it is not
+        // empty, and not for a large change).
         std::function<void(qsizetype pos, const QString &removed)> removing;
+        // A large change was made at pos: `removed` units became `inserted`
+        // ones (told after the text changed, before replaced).
+        std::function<void(qsizetype pos, qint64 removed, qint64 inserted)> changedLarge;
         // `inserted` now stands at pos, and the index changed so (told
-        // after every change of the text, also when nothing was inserted).
+        // after every change of the text, also when nothing was inserted;
+        // empty for a large change).
         std::function<void(qsizetype pos, const QString &inserted, TextBlockIndex::Change)> replaced;
         // The caret (and maybe the anchor) was put by a move or an edit.
         std::function<void()> caretMoved;
@@ -123,7 +131,13 @@ public:
     bool redo();
 
 private:
-    void apply(qsizetype pos, const QString &removed, const QString &inserted);
+    // A text an edit puts in: a string, or spans when they are set.
+    struct Put {
+        const QString &text;
+        const std::shared_ptr<const TextSpans> &spans;
+        qint64 length() const { return spans ? spans->length() : text.size(); }
+    };
+    void apply(qsizetype pos, qint64 removed, const QString &removedText, Put inserted);
     qsizetype rowEdgeWrapped(qsizetype pos, bool end);
     void caretMoved();
 

@@ -70,6 +70,7 @@ TextView::TextView(TextBox &model, QWidget *parent) : QAbstractScrollArea(parent
     layout_.setLaidOutHandler([this] { laidOut(); });
     TextEditRules::Hooks hooks;
     hooks.removing = [this](qsizetype pos, const QString &removed) { textRemoving(pos, removed); };
+    hooks.changedLarge = [this](qsizetype, qint64, qint64) { textChangedLarge(); };
     hooks.replaced = [this](qsizetype pos, const QString &inserted, TextBlockIndex::Change c) {
         textReplaced(pos, inserted, c);
     };
@@ -243,6 +244,17 @@ void TextView::textRemoving(qsizetype pos, const QString &removed)
     if (QAccessible::isActive()) {
         QAccessibleTextRemoveEvent gone(this, accessibleOffset(pos), removed);
         QAccessible::updateAccessibility(&gone);
+    }
+}
+
+// A change too large to hand over as text (a whole text of gigabytes
+// removed, or put back): assistive technology is told that the document
+// changed and reads what it needs.
+void TextView::textChangedLarge()
+{
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DocumentContentChanged);
+        QAccessible::updateAccessibility(&changed);
     }
 }
 

@@ -148,6 +148,7 @@ private:
     // The layout cache and the rules tell the view.
     void laidOut();
     void textRemoving(qsizetype pos, const QString &removed);
+    void textChangedLarge();
     void textReplaced(qsizetype pos, const QString &inserted, TextBlockIndex::Change c);
 
     // Layout and geometry.
