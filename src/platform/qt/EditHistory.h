@@ -64,6 +64,10 @@ public:
     // The step to redo (its `removed` to become `inserted` again), moved
     // back to the undo stack; none when there is nothing to redo.
     std::optional<Edit> redo();
+    // The step undo (redo) would take next, left in place; null when there
+    // is none. Valid until the history next changes.
+    const Edit *nextUndo() const { return undo_.empty() ? nullptr : &undo_.back(); }
+    const Edit *nextRedo() const { return redo_.empty() ? nullptr : &redo_.back(); }
 
 private:
     std::vector<Edit> undo_;

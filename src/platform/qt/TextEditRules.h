@@ -129,6 +129,8 @@ public:
     // was a step.
     bool undo();
     bool redo();
+    // The steps kept for undo and redo.
+    const EditHistory &history() const { return history_; }
 
 private:
     // A text an edit puts in: a string, or spans when they are set.
