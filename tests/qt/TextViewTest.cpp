@@ -7,7 +7,9 @@
 #include "app/MenuItems.h"
 #include "platform/qt/DosGlyphs.h"
 #include "platform/qt/FontMapping.h"
+#include "platform/qt/SpansMimeData.h"
 #include "platform/qt/TextView.h"
+#include "platform/qt/TextViewAccessible.h"
 #include "platform/TextFile.h"
 
 #include <QAccessible>
@@ -311,6 +313,20 @@ TEST(TextViewBinding, AccessibilityReportsTextCaretAndSelection)
     EXPECT_EQ(t->text(7, 10), "two");
 }
 
+// Fault guarded: a client asking for all of a large text got one string of
+// all of it; it gets the first units asked for, the rest by further asks.
+TEST(TextViewBinding, AccessibleTextIsHandedOutInBoundedParts)
+{
+    const QString text = QStringLiteral("0123456789abcdef\n").repeated(200000);
+    TextDesktop d(text);
+    QAccessibleTextInterface *t = QAccessible::queryAccessibleInterface(d.view())->textInterface();
+    ASSERT_NE(t, nullptr);
+    const QString first = t->text(0, t->characterCount());
+    EXPECT_EQ(first.size(), TextViewAccessible::kTextLimit);
+    EXPECT_TRUE(first == text.left(first.size()));
+    EXPECT_EQ(t->text(text.size() - 6, text.size()), "bcdef\n");
+}
+
 // A long line's pieces never start inside a surrogate pair or before a
 // combining mark, so no caret, selection or wrap can split one there.
 TEST(TextViewBinding, PiecesOfALongLineKeepCharactersWhole)
@@ -484,6 +500,39 @@ TEST(TextViewBinding, DosCutAndPasteGiveTheTextBack)
     EXPECT_EQ(d.w.tb.text(), "");
     d.key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(d.w.tb.text(), text);
+}
+
+// Fault guarded: a paste of a large text the box had cut asked the
+// clipboard for it as one string, made from all of its spans. The box takes
+// its own units back instead, as they are (the DOS glyphs it showed on the
+// clipboard never come into it), and undo and redo of the cut and the paste
+// give back each text.
+TEST(TextViewBinding, ALargeCutPastedBackMakesNoStringOfIt)
+{
+    const QString text = TextFile::decode(QByteArray("caf\xE9 \x80\xC4 line\n").repeated(20000)).text;
+    for (const int charset : {0, 255}) {
+        SCOPED_TRACE(charset);
+        TextDesktop d(text);
+        d.w.tb.setFontCharset(charset);
+        d.w.tb.setSelStart(0);
+        d.w.tb.setSelLength(text.size());
+        d.key(Qt::Key_X, Qt::ControlModifier);
+        const auto *own = dynamic_cast<const SpansMimeData *>(QGuiApplication::clipboard()->mimeData());
+        ASSERT_TRUE(own);
+        EXPECT_EQ(d.w.tb.length(), 0);
+        d.key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(own->made(), 0) << "the clipboard's text was never made";
+        EXPECT_TRUE(d.w.tb.text() == text);
+        EXPECT_EQ(d.w.tb.selStart(), text.size());
+        d.key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(d.w.tb.length(), 0);
+        d.key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(d.w.tb.text() == text);
+        d.key(Qt::Key_Y, Qt::ControlModifier);
+        d.key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(d.w.tb.text() == text);
+        EXPECT_EQ(own->made(), 0);
+    }
 }
 
 TEST(DosGlyphs, EveryByteOfAWindows1252DocumentRoundTrips)

@@ -161,22 +161,28 @@ void TextEditRules::selectWordAt(qsizetype pos)
 
 void TextEditRules::replace(qsizetype pos, qsizetype removed, const QString &inserted, bool typing)
 {
+    edit(pos, removed, Put{inserted, nullptr}, typing);
+}
+
+void TextEditRules::edit(qsizetype pos, qint64 removed, Put inserted, bool typing)
+{
     pos = std::clamp<qint64>(pos, 0, text_.length());
     removed = std::clamp<qint64>(removed, 0, text_.length() - pos);
-    EditHistory::Edit e{pos, QString(), inserted, anchor_, caret_, nullptr, nullptr};
+    EditHistory::Edit e{pos, QString(), QString(), anchor_, caret_, nullptr, nullptr};
     // A large text is kept as the document's pieces, never as a string.
     if (removed > EditHistory::kLargeText)
         e.removedSpans = text_.snapshot(pos, removed);
     else
         e.removed = text_.textMid(pos, removed);
-    apply(pos, removed, e.removed, Put{inserted, e.insertedSpans});
-    if (inserted.size() > EditHistory::kLargeText) {
-        e.insertedSpans = text_.snapshot(pos, inserted.size());
-        e.inserted = QString();
-    }
+    apply(pos, removed, e.removed, inserted);
+    const qint64 added = inserted.length();
+    if (added > EditHistory::kLargeText)
+        e.insertedSpans = text_.snapshot(pos, added);
+    else
+        e.inserted = inserted.spans ? text_.textMid(pos, added) : inserted.text;
     history_.record(std::move(e), typing);
     goalX_ = -1;
-    moveCaret(pos + inserted.size(), false);
+    moveCaret(pos + added, false);
 }
 
 // The `removed` units at pos (their text `removedText`, empty when it is
@@ -195,13 +201,19 @@ void TextEditRules::apply(qsizetype pos, qint64 removed, const QString &removedT
     if (large && hooks_.changedLarge)
         hooks_.changedLarge(pos, removed, added);
     if (hooks_.replaced)
-        hooks_.replaced(pos, large ? QString() : inserted.text, c);
+        hooks_.replaced(pos, large ? QString() : inserted.spans ? text_.textMid(pos, added) : inserted.text, c);
 }
 
 void TextEditRules::insertShown(const QString &shown, bool typing)
 {
     const qsizetype from = selectionStart();
     replace(from, selectionEnd() - from, layout_.unshown(shown), typing);
+}
+
+void TextEditRules::insertUnits(const TextSpans &units)
+{
+    const qsizetype from = selectionStart();
+    edit(from, selectionEnd() - from, Put{QString(), &units}, false);
 }
 
 void TextEditRules::replaceShown(qsizetype from, qsizetype to, const QString &shown, bool typing)
@@ -235,7 +247,7 @@ bool TextEditRules::undo()
     const std::optional<EditHistory::Edit> e = history_.undo();
     if (!e)
         return false;
-    apply(e->pos, e->insertedLength(), e->inserted, Put{e->removed, e->removedSpans});
+    apply(e->pos, e->insertedLength(), e->inserted, Put{e->removed, e->removedSpans.get()});
     select(e->anchorBefore, e->caretBefore);
     return true;
 }
@@ -245,7 +257,7 @@ bool TextEditRules::redo()
     const std::optional<EditHistory::Edit> e = history_.redo();
     if (!e)
         return false;
-    apply(e->pos, e->removedLength(), e->removed, Put{e->inserted, e->insertedSpans});
+    apply(e->pos, e->removedLength(), e->removed, Put{e->inserted, e->insertedSpans.get()});
     moveCaret(e->pos + e->insertedLength(), false);
     return true;
 }

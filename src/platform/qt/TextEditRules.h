@@ -115,6 +115,10 @@ public:
     // Text typed or pasted as the box shows it (DOS glyphs turned back)
     // replaces the selection.
     void insertShown(const QString &shown, bool typing);
+    // A paste of the box's own units (a range it copied or cut, not as
+    // shown) in spans: it replaces the selection, a large one without a
+    // string of it (TextBox::replaceFromUser with spans).
+    void insertUnits(const TextSpans &units);
     // An input method's commit over [from, to): that range becomes the
     // selection (the one an undo brings back), then insertShown.
     void replaceShown(qsizetype from, qsizetype to, const QString &shown, bool typing);
@@ -136,9 +140,10 @@ private:
     // A text an edit puts in: a string, or spans when they are set.
     struct Put {
         const QString &text;
-        const std::shared_ptr<const TextSpans> &spans;
+        const TextSpans *spans;
         qint64 length() const { return spans ? spans->length() : text.size(); }
     };
+    void edit(qsizetype pos, qint64 removed, Put inserted, bool typing);
     void apply(qsizetype pos, qint64 removed, const QString &removedText, Put inserted);
     qsizetype rowEdgeWrapped(qsizetype pos, bool end);
     void caretMoved();

@@ -577,11 +577,12 @@ private:
 
 void TextView::copySelection(QClipboard::Mode mode) const
 {
-    std::shared_ptr<const TextSpans> text = model_.snapshot(model_.selStart(), model_.selLength());
+    const std::shared_ptr<const TextSpans> units = model_.snapshot(model_.selStart(), model_.selLength());
+    std::shared_ptr<const TextSpans> text = units;
     if (layout_.showsDosGlyphs())
-        text = std::make_shared<DosGlyphSpans>(std::move(text));
+        text = std::make_shared<DosGlyphSpans>(units);
     // The clipboard owns the data from here on.
-    QGuiApplication::clipboard()->setMimeData(new SpansMimeData(std::move(text)), mode);
+    QGuiApplication::clipboard()->setMimeData(new SpansMimeData(std::move(text), units), mode);
 }
 
 // --- Keys ---
@@ -637,6 +638,13 @@ bool TextView::handleClipboardKey(QKeyEvent *e)
             rules_.removeSelectionOr(0, 0);
         }
     } else if (e->matches(QKeySequence::Paste)) {
+        // A large text this box copied goes back as the units it was
+        // made of, never as one string of them.
+        const auto *own = dynamic_cast<const SpansMimeData *>(clipboard->mimeData());
+        if (own && own->units() && own->units()->length() > EditHistory::kLargeText) {
+            rules_.insertUnits(*own->units());
+            return true;
+        }
         QString text = clipboard->text();
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -84,7 +84,7 @@ void TextViewAccessible::setCursorPosition(int position)
 
 QString TextViewAccessible::text(int start, int end) const
 {
-    return box().textMid(start, end - start);
+    return box().textMid(start, std::min<qint64>(qint64(end) - start, kTextLimit));
 }
 
 int TextViewAccessible::characterCount() const

@@ -2,6 +2,10 @@
 // whose characters, caret and selection are the model's, in UTF-16 units
 // (Qt's QAccessibleTextInterface). TextView installs the factory that makes
 // one for each text view.
+//
+// A text asked for (text(start, end)) is at most kTextLimit units from its
+// start: a client that asks for all of a text of gigabytes gets its first
+// units rather than a string of all of them.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -16,6 +20,8 @@ class TextView;
 
 class TextViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
+    static constexpr qint64 kTextLimit = qint64(1) << 20;
+
     explicit TextViewAccessible(TextView *view);
 
     // The accessibility factory: a TextViewAccessible for a TextView, else null.
