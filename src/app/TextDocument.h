@@ -113,12 +113,12 @@ public:
 
     // The `removed` units at `pos` (clipped) become `inserted`.
     void replace(qint64 pos, qint64 removed, QStringView inserted);
-    // The same with a text in spans. A snapshot of this document goes in
-    // as the pieces it holds, copying no unit, as long as the text has not
-    // been decoded anew since it was made (growth at the end does not
-    // matter; see splices). Any other text (a snapshot of another document,
-    // or of this one before it was decoded anew or detached from its file)
-    // is read in spans and its units copied, so it reads as it did.
+    // The same with a text in spans. A snapshot (of this document or any
+    // other) goes in as the pieces it holds, copying no unit, and reads as
+    // it did when it was made: pieces of the original cut before the text
+    // was decoded anew, or of other bytes (another file, the file before a
+    // save), keep the index they were cut under and hold those bytes. Any
+    // other text is read in spans and its units copied.
     void replace(qint64 pos, qint64 removed, const TextSpans &inserted);
     // Whether replace takes `text` without copying its units.
     bool splices(const TextSpans &text) const;

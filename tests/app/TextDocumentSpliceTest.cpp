@@ -2,10 +2,11 @@
 // with a large removed text): the document takes its own snapshot as the
 // pieces it holds, and the text reads exactly as before, wherever the range
 // was cut (inside a surrogate pair, at CR LF, across chunks, over typed
-// units) and however the index grew in between. A snapshot the document
-// cannot take as pieces (made before the text was decoded anew) is copied
-// and still reads as it did.
+// units) and however the index grew in between. A snapshot made under
+// another index (before the text was decoded anew, of another file) goes in
+// as pieces too and still reads as it did.
 #include "app/TextDocument.h"
+#include "platform/StringSpans.h"
 
 #include <gtest/gtest.h>
 
@@ -180,8 +181,9 @@ TEST(TextDocumentSplice, RandomEditsUndoneThroughSnapshots)
 
 // Fault guarded: a snapshot's original pieces hold units of the index they
 // were cut from; after the text turned Windows-1252 those units stand for
-// other bytes, so taken as pieces it would read as another text.
-TEST(TextDocumentSplice, ASnapshotFromBeforeARedecodingIsCopiedAsItReads)
+// other bytes, so read under the document's new index they would be
+// another text. They keep the index they were cut under.
+TEST(TextDocumentSplice, ASnapshotFromBeforeARedecodingReadsAsItDid)
 {
     const QByteArray bytes = "caf\xC3\xA9 " + mixedLines(3 * kChunk) + "\xFF";
     TextDocument doc(bytesOf(bytes), kChunk);
@@ -189,15 +191,29 @@ TEST(TextDocumentSplice, ASnapshotFromBeforeARedecodingIsCopiedAsItReads)
     const std::shared_ptr<const TextSpans> cut = doc.snapshot(0, 2000);
     doc.replace(0, 2000, u"");
     ASSERT_EQ(int(doc.indexAll().kind), int(TextDocument::Step::Kind::Redecoded));
-    EXPECT_FALSE(doc.splices(*cut));
-    const qint64 rest = doc.length();
+    EXPECT_TRUE(doc.splices(*cut));
+    const QString rest = doc.toString();
     doc.replace(0, 0, *cut);
-    EXPECT_EQ(doc.length(), rest + 2000);
-    EXPECT_TRUE(doc.mid(0, 2000) == before);
+    EXPECT_EQ(doc.length(), rest.size() + 2000);
+    EXPECT_TRUE(doc.toString() == before + rest);
+    // Cut again within it, across a pair and at either end, and read by
+    // character: each part keeps its own decoding.
+    const qint64 pair = before.indexOf(QChar(0xD83D));
+    ASSERT_GT(pair, 0);
+    doc.replace(pair + 1, 0, u"|");
+    EXPECT_EQ(doc.charAt(pair), before[qsizetype(pair)]);
+    EXPECT_EQ(doc.charAt(pair + 2), before[qsizetype(pair + 1)]);
+    const std::shared_ptr<const TextSpans> again = doc.snapshot(pair - 3, 2100);
+    const QString againText = doc.mid(pair - 3, 2100);
+    doc.replace(pair - 3, 2100, u"");
+    doc.replace(5, 0, *again);
+    EXPECT_TRUE(doc.mid(5, 2100) == againText);
+    EXPECT_TRUE(doc.find(againText.mid(10, 30).toUpper(), 0) == 15);
 }
 
-// Another document's snapshot: typed units alone go in as pieces (they read
-// alike anywhere), the original's of another file are copied.
+// Another document's snapshot goes in as pieces and reads as it did there:
+// typed units read alike anywhere, another file's keep that file's index.
+// A text in spans of another kind is copied.
 TEST(TextDocumentSplice, AnotherDocumentsSnapshot)
 {
     const QString typed = QStringLiteral("typed \U0001F600 text\n").repeated(5000);
@@ -209,7 +225,8 @@ TEST(TextDocumentSplice, AnotherDocumentsSnapshot)
         bool splices;
     } cases[] = {
         {"a text set whole", whole.snapshot(3, typed.size() - 10), true},
-        {"another file's bytes", file.snapshot(5, 2 * kChunk), false},
+        {"another file's bytes", file.snapshot(5, 2 * kChunk), true},
+        {"a string in spans", std::make_shared<StringSpans>(typed.left(70000), 1000), false},
     };
     for (const auto &c : cases) {
         TextDocument doc(bytesOf(mixedLines(2 * kChunk)), 2 * kChunk);
