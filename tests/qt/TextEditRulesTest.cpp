@@ -382,6 +382,27 @@ TEST(TextEditRules, AnEditOfAWholeLargeTextKeepsNoStringOfIt)
     EXPECT_EQ(largeChanges, 3 * 4) << "each edit, undo, redo and undo again is told as a large change";
 }
 
+// Fault guarded: after a save the text rests on the saved file, and the
+// removed text's pieces stood for another file's bytes: put back under the
+// new file's index they would have been copied whole. They keep the file
+// they were cut from (its bytes stay readable while mapped) and read as
+// they did.
+TEST(TextEditRules, AWholeLargeTextRemovedThenSavedComesBackByUndo)
+{
+    LargeText large;
+    LaidText &t = large.t;
+    const qint64 length = t.tb.length();
+    t.rules.select(0, length);
+    t.rules.insertShown(QStringLiteral("saved"), true);
+    LocalFileStore store;
+    ASSERT_TRUE(t.tb.saveFile(store, t.tb.sourcePath()).ok());
+    ASSERT_EQ(t.tb.totalBytes(), 5) << "the text rests on the saved file";
+    ASSERT_TRUE(t.rules.undo());
+    EXPECT_TRUE(sameUnits(*large.original, t.tb));
+    ASSERT_TRUE(t.rules.redo());
+    EXPECT_EQ(t.tb.text(), "saved");
+}
+
 // A large paste is kept as the pieces it became, and its removal by undo
 // hands no hook its text either.
 TEST(TextEditRules, ALargePasteIsKeptAsPieces)

@@ -216,6 +216,13 @@ void TextEditRules::insertUnits(const TextSpans &units)
     edit(from, selectionEnd() - from, Put{QString(), &units}, false);
 }
 
+void TextEditRules::replaceUnits(qsizetype from, qsizetype to, const TextSpans &units)
+{
+    anchor_ = from;
+    caret_ = to;
+    insertUnits(units);
+}
+
 void TextEditRules::replaceShown(qsizetype from, qsizetype to, const QString &shown, bool typing)
 {
     anchor_ = from;

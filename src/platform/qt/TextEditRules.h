@@ -119,6 +119,9 @@ public:
     // shown) in spans: it replaces the selection, a large one without a
     // string of it (TextBox::replaceFromUser with spans).
     void insertUnits(const TextSpans &units);
+    // As replaceShown with the box's own units: [from, to) becomes the
+    // selection, then insertUnits.
+    void replaceUnits(qsizetype from, qsizetype to, const TextSpans &units);
     // An input method's commit over [from, to): that range becomes the
     // selection (the one an undo brings back), then insertShown.
     void replaceShown(qsizetype from, qsizetype to, const QString &shown, bool typing);

@@ -585,6 +585,17 @@ void TextView::copySelection(QClipboard::Mode mode) const
     QGuiApplication::clipboard()->setMimeData(new SpansMimeData(std::move(text), units), mode);
 }
 
+// A large text this box put on the clipboard in `mode`, as the units it
+// was made of: a paste takes them without one string of them. Null for
+// anything else (a small text goes the way any pasted text goes).
+const TextSpans *TextView::ownLargeText(QClipboard::Mode mode) const
+{
+    const auto *own = dynamic_cast<const SpansMimeData *>(QGuiApplication::clipboard()->mimeData(mode));
+    if (!own || !own->units() || own->units()->length() <= EditHistory::kLargeText)
+        return nullptr;
+    return own->units().get();
+}
+
 // --- Keys ---
 
 bool TextView::handleMoveKey(QKeyEvent *e)
@@ -638,11 +649,8 @@ bool TextView::handleClipboardKey(QKeyEvent *e)
             rules_.removeSelectionOr(0, 0);
         }
     } else if (e->matches(QKeySequence::Paste)) {
-        // A large text this box copied goes back as the units it was
-        // made of, never as one string of them.
-        const auto *own = dynamic_cast<const SpansMimeData *>(clipboard->mimeData());
-        if (own && own->units() && own->units()->length() > EditHistory::kLargeText) {
-            rules_.insertUnits(*own->units());
+        if (const TextSpans *units = ownLargeText(QClipboard::Clipboard)) {
+            rules_.insertUnits(*units);
             return true;
         }
         QString text = clipboard->text();
@@ -868,11 +876,16 @@ void TextView::mouseReleaseEvent(QMouseEvent *e)
         if (rules_.hasSelection() && clipboard->supportsSelection())
             copySelection(QClipboard::Selection);
     } else if (e->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
-        QString text = clipboard->text(QClipboard::Selection);
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (!text.isEmpty()) {
+        if (const TextSpans *units = ownLargeText(QClipboard::Selection)) {
             const qsizetype at = positionAt(e->position().toPoint());
-            rules_.replaceShown(at, at, text, false);
+            rules_.replaceUnits(at, at, *units);
+        } else {
+            QString text = clipboard->text(QClipboard::Selection);
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            if (!text.isEmpty()) {
+                const qsizetype at = positionAt(e->position().toPoint());
+                rules_.replaceShown(at, at, text, false);
+            }
         }
     }
     const int code = windowsButtonCode(e->button());
