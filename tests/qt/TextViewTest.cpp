@@ -19,6 +19,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -502,8 +503,9 @@ TEST(TextViewBinding, DosCutAndPasteGiveTheTextBack)
     EXPECT_EQ(d.w.tb.text(), text);
 }
 
-// Fault guarded: a paste of a large text the box had cut asked the
-// clipboard for it as one string, made from all of its spans. The box takes
+// Fault guarded: a paste of a large text the box had cut (or the menu's
+// Copy had copied) asked the clipboard for it as one string, made from all
+// of its spans. The box takes
 // its own units back instead, as they are (the DOS glyphs it showed on the
 // clipboard never come into it), and undo and redo of the cut and the paste
 // give back each text.
@@ -532,6 +534,18 @@ TEST(TextViewBinding, ALargeCutPastedBackMakesNoStringOfIt)
         d.key(Qt::Key_Y, Qt::ControlModifier);
         EXPECT_TRUE(d.w.tb.text() == text);
         EXPECT_EQ(own->made(), 0);
+
+        // The menu's Copy, pasted at the end.
+        d.w.tb.setSelStart(0);
+        d.w.tb.setSelLength(text.size());
+        QGuiApplication::clipboard()->clear();
+        d.window.menu(M::EditMenu)->actions().at(0)->trigger();
+        const auto *copied = dynamic_cast<const SpansMimeData *>(QGuiApplication::clipboard()->mimeData());
+        ASSERT_TRUE(copied);
+        d.w.tb.setSelStart(text.size());
+        d.key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(copied->made(), 0);
+        EXPECT_TRUE(d.w.tb.text() == text + text);
     }
 }
 
