@@ -316,6 +316,9 @@ TEST(TextViewBinding, AccessibilityReportsTextCaretAndSelection)
 
 // Fault guarded: a client asking for all of a large text got one string of
 // all of it; it gets the first units asked for, the rest by further asks.
+// Qt's own rules for the word or line at an offset asked for all of the
+// text at every ask (every caret move a screen reader follows); they read
+// a window around the offset.
 TEST(TextViewBinding, AccessibleTextIsHandedOutInBoundedParts)
 {
     const QString text = QStringLiteral("0123456789abcdef\n").repeated(200000);
@@ -326,6 +329,23 @@ TEST(TextViewBinding, AccessibleTextIsHandedOutInBoundedParts)
     EXPECT_EQ(first.size(), TextViewAccessible::kTextLimit);
     EXPECT_TRUE(first == text.left(first.size()));
     EXPECT_EQ(t->text(text.size() - 6, text.size()), "bcdef\n");
+    // Words and lines far into the text are found around their offset.
+    const struct {
+        QAccessible::TextBoundaryType type;
+        int offset;
+        const char *text;
+        int start;
+    } around[] = {
+        {QAccessible::WordBoundary, int(text.size()) - 10, "0123456789abcdef", int(text.size()) - 17},
+        {QAccessible::LineBoundary, int(text.size()) - 30, "0123456789abcdef\n", int(text.size()) - 34},
+        {QAccessible::CharBoundary, 17 * 100000 + 2, "2", 17 * 100000 + 2},
+    };
+    for (const auto &a : around) {
+        int start = -1, end = -1;
+        EXPECT_EQ(t->textAtOffset(a.offset, a.type, &start, &end), a.text) << a.offset;
+        EXPECT_EQ(start, a.start);
+        EXPECT_EQ(end, a.start + int(qstrlen(a.text)));
+    }
 }
 
 // A long line's pieces never start inside a surrogate pair or before a
