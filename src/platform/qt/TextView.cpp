@@ -588,12 +588,12 @@ void TextView::copySelection(QClipboard::Mode mode) const
 // A large text this box put on the clipboard in `mode`, as the units it
 // was made of: a paste takes them without one string of them. Null for
 // anything else (a small text goes the way any pasted text goes).
-const TextSpans *TextView::ownLargeText(QClipboard::Mode mode) const
+std::shared_ptr<const TextSpans> TextView::ownLargeText(QClipboard::Mode mode) const
 {
     const auto *own = dynamic_cast<const SpansMimeData *>(QGuiApplication::clipboard()->mimeData(mode));
     if (!own || !own->units() || own->units()->length() <= EditHistory::kLargeText)
         return nullptr;
-    return own->units().get();
+    return own->units();
 }
 
 // --- Keys ---
@@ -649,7 +649,7 @@ bool TextView::handleClipboardKey(QKeyEvent *e)
             rules_.removeSelectionOr(0, 0);
         }
     } else if (e->matches(QKeySequence::Paste)) {
-        if (const TextSpans *units = ownLargeText(QClipboard::Clipboard)) {
+        if (const std::shared_ptr<const TextSpans> units = ownLargeText(QClipboard::Clipboard)) {
             rules_.insertUnits(*units);
             return true;
         }
@@ -876,7 +876,7 @@ void TextView::mouseReleaseEvent(QMouseEvent *e)
         if (rules_.hasSelection() && clipboard->supportsSelection())
             copySelection(QClipboard::Selection);
     } else if (e->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
-        if (const TextSpans *units = ownLargeText(QClipboard::Selection)) {
+        if (const std::shared_ptr<const TextSpans> units = ownLargeText(QClipboard::Selection)) {
             const qsizetype at = positionAt(e->position().toPoint());
             rules_.replaceUnits(at, at, *units);
         } else {
