@@ -144,6 +144,17 @@ void TextBox::replaceFromUser(qint64 pos, qint64 removed, const QString &inserte
     noteUserEdit();
 }
 
+void TextBox::replaceFromUser(qint64 pos, qint64 removed, const TextSpans &inserted)
+{
+    pos = std::clamp<qint64>(pos, 0, length());
+    removed = std::clamp<qint64>(removed, 0, length() - pos);
+    const qint64 before = length() - removed;
+    doc_.replace(pos, removed, inserted);
+    selStart_ = pos + (length() - before);
+    selLength_ = 0;
+    noteUserEdit();
+}
+
 void TextBox::setSelectionFromUser(qint64 selStart, qint64 selLength)
 {
     selStart_ = selStart;

@@ -109,6 +109,11 @@ public:
     // to the end of the inserted text. Observers are not told: the widget
     // that made the edit shows it.
     void replaceFromUser(qint64 pos, qint64 removed, const QString &inserted);
+    // The same with a text in spans (an edit undone or redone, a paste of
+    // the box's own units): a snapshot goes back in as its pieces, without
+    // a copy of its units, and reads as it did; any other text is copied
+    // from its spans (TextDocument::replace).
+    void replaceFromUser(qint64 pos, qint64 removed, const TextSpans &inserted);
     // The user moved the caret or the selection in the platform's widget
     // (clamped as setSelStart and setSelLength clamp); observers are not told.
     void setSelectionFromUser(qint64 selStart, qint64 selLength);

@@ -46,12 +46,19 @@ struct TypedBlock {
 
 // A run of the text: units of the original (a byte range, and its units
 // in the original's text) or of a typed block.
+//
+// An original's piece is read under the document's index, or under an
+// index of its own: one put back from a snapshot of another decoding of
+// the bytes (made before the text turned Windows-1252) or of other bytes
+// (the file before a save, another document). Such a piece reads as it did
+// when it was cut, whatever the document's index does.
 struct Piece {
     qint64 units = 0;
     qint64 start = 0; // the original's unit, or the offset in the block
     std::shared_ptr<const TypedBlock> block; // null: the original
     qint64 b0 = 0;    // the original's bytes [b0, b1)
     qint64 b1 = 0;
+    std::shared_ptr<const ChunkIndex> index; // set: the original's units under this index
 };
 
 size_t pieceAt(const std::vector<qint64> &starts, qint64 pos)
@@ -93,13 +100,18 @@ bool forEachRun(const ChunkIndex *index, ChunkReader &reader, const std::vector<
             continue;
         }
         qint64 u = p.start + off;
-        for (qint64 k = index->chunkOfUnit(u), left = take; left > 0 && k < index->chunks(); ++k) {
-            const qint64 inChunk = u - index->entry(k).firstUnit;
-            const qint64 span = std::min(index->unitsOf(k) - inChunk, left);
+        // A piece under an index of its own is decoded by a reader of its
+        // own: a reader keeps its last chunk by number.
+        const ChunkIndex *ix = p.index ? p.index.get() : index;
+        ChunkReader ownReader;
+        ChunkReader &rd = p.index ? ownReader : reader;
+        for (qint64 k = ix->chunkOfUnit(u), left = take; left > 0 && k < ix->chunks(); ++k) {
+            const qint64 inChunk = u - ix->entry(k).firstUnit;
+            const qint64 span = std::min(ix->unitsOf(k) - inChunk, left);
             if (span <= 0)
                 continue;
-            const bool whole = inChunk == 0 && span == index->unitsOf(k);
-            if (!fn(pass(*index, k, whole) ? nullptr : reader.units(*index, k, inChunk, span), span))
+            const bool whole = inChunk == 0 && span == ix->unitsOf(k);
+            if (!fn(pass(*ix, k, whole) ? nullptr : rd.units(*ix, k, inChunk, span), span))
                 return false;
             u += span;
             left -= span;
@@ -161,16 +173,38 @@ std::vector<qint64> startsOf(const std::vector<Piece> &pieces)
     return starts;
 }
 
+// A range of a document's pieces, with the index its original pieces are
+// read under (those without one of their own). The index may be the
+// document's own while the document goes on growing: a growing index only
+// adds entries, and the document copies it before it adds any while a
+// snapshot shares it.
 class Snapshot : public TextSpans {
 public:
-    Snapshot(std::shared_ptr<const ChunkIndex> index, std::vector<Piece> pieces)
-        : index_(std::move(index)), pieces_(std::move(pieces)), starts_(startsOf(pieces_))
+    Snapshot(std::shared_ptr<const ChunkIndex> index, quint64 epoch, std::vector<Piece> pieces)
+        : index_(std::move(index)), epoch_(epoch), pieces_(std::move(pieces)), starts_(startsOf(pieces_))
     {
-        for (const Piece &p : pieces_)
+        for (const Piece &p : pieces_) {
             length_ += p.units;
+            original_ = original_ || !p.block;
+        }
     }
 
     qint64 length() const override { return length_; }
+    // The pieces as a document whose index is numbered `epoch` takes them:
+    // typed pieces read alike anywhere, the original's alike under the
+    // index they were cut from (grown since or not); under any other they
+    // keep this one as their own.
+    std::vector<Piece> piecesFor(quint64 epoch) const
+    {
+        std::vector<Piece> out = pieces_;
+        if (original_ && epoch != epoch_) {
+            for (Piece &p : out) {
+                if (!p.block && !p.index)
+                    p.index = index_;
+            }
+        }
+        return out;
+    }
 
     bool read(qint64 pos, qint64 n, const Sink &sink) const override
     {
@@ -185,10 +219,20 @@ public:
 
 private:
     std::shared_ptr<const ChunkIndex> index_;
+    quint64 epoch_ = 0;
     std::vector<Piece> pieces_;
     std::vector<qint64> starts_;
     qint64 length_ = 0;
+    bool original_ = false; // some piece is of the original
 };
+
+// Whether piece `b` goes on where piece `a` ends, in the same bytes or block.
+bool continues(const Piece &a, const Piece &b)
+{
+    if (a.block != b.block || a.index != b.index || a.start + a.units != b.start)
+        return false;
+    return a.block || a.b1 == b.b0;
+}
 
 } // namespace
 
@@ -327,6 +371,18 @@ struct TextDocument::Impl {
         return *reader.units(*index, chunk, u - chunkFirst, 1);
     }
 
+    const ChunkIndex &indexOf(const Piece &p) const { return p.index ? *p.index : *index; }
+
+    // The unit `u` of the original's piece `p`.
+    char16_t unitOf(const Piece &p, qint64 u) const
+    {
+        if (!p.index)
+            return originalUnit(u);
+        ChunkReader own;
+        const qint64 k = p.index->chunkOfUnit(u);
+        return *own.units(*p.index, k, u - p.index->entry(k).firstUnit, 1);
+    }
+
     // The piece that holds `pos` (< length): the last one found, when it
     // still does.
     size_t pieceOf(qint64 pos) const
@@ -394,14 +450,15 @@ struct TextDocument::Impl {
             parts = {head, tail};
         } else {
             bool inPair = false;
-            const qint64 b = index->byteAtUnit(head.start + off, &inPair);
+            const ChunkIndex &ix = indexOf(head);
+            const qint64 b = ix.byteAtUnit(head.start + off, &inPair);
             if (!inPair) {
                 head.b1 = tail.b0 = b;
                 parts = {head, tail};
             } else {
                 // Between the two units of one character: its units become
                 // typed ones, and the original goes on past the character.
-                const char16_t pair[2] = {originalUnit(head.start + off - 1), originalUnit(head.start + off)};
+                const char16_t pair[2] = {unitOf(head, head.start + off - 1), unitOf(head, head.start + off)};
                 const Piece both = typedPiece(QStringView(pair, 2));
                 Piece high = both, low = both;
                 high.units = low.units = 1;
@@ -410,7 +467,7 @@ struct TextDocument::Impl {
                 head.b1 = b;
                 tail.units -= 1;
                 tail.start += 1;
-                tail.b0 = index->byteAtUnit(tail.start);
+                tail.b0 = ix.byteAtUnit(tail.start);
                 if (head.units > 0)
                     parts.push_back(head);
                 at = i + parts.size() + 1;
@@ -424,6 +481,59 @@ struct TextDocument::Impl {
         pieces.insert(pieces.begin() + qptrdiff(i), parts.begin(), parts.end());
         changedFrom(i);
         return at;
+    }
+
+    // The `removed` units at `pos` (clipped) become the pieces `inserted`,
+    // `units` of them; neighbours that go on in one another are joined.
+    void splice(qint64 pos, qint64 removed, const std::vector<Piece> &inserted, qint64 units)
+    {
+        pos = std::clamp<qint64>(pos, 0, length);
+        removed = std::clamp<qint64>(removed, 0, length - pos);
+        if (removed == 0 && units == 0)
+            return;
+        const size_t first = splitAt(pos);
+        const size_t end = splitAt(pos + removed);
+        pieces.erase(pieces.begin() + qptrdiff(first), pieces.begin() + qptrdiff(end));
+        pieces.insert(pieces.begin() + qptrdiff(first), inserted.begin(), inserted.end());
+        length += units - removed;
+        changedFrom(first);
+        joinAt(first + inserted.size());
+        joinAt(first);
+    }
+
+    // Piece i joins the one before it when it goes on from it.
+    void joinAt(size_t i)
+    {
+        if (i == 0 || i >= pieces.size() || !continues(pieces[i - 1], pieces[i]))
+            return;
+        pieces[i - 1].units += pieces[i].units;
+        pieces[i - 1].b1 = pieces[i].b1;
+        pieces.erase(pieces.begin() + qptrdiff(i));
+        changedFrom(i - 1);
+    }
+
+    // The units of `text` copied into typed blocks, a span at a time.
+    std::vector<Piece> typedCopy(const TextSpans &text, qint64 &units)
+    {
+        std::vector<Piece> out;
+        units = 0;
+        text.read(0, text.length(), [&](QStringView span) {
+            if (span.isEmpty())
+                return true;
+            Piece &last = out.empty() ? out.emplace_back() : out.back();
+            if (last.units > 0 && last.block == block && last.start + last.units == block->used
+                && block->capacity - block->used >= span.size()) {
+                addTyped(span);
+                last.units += span.size();
+            } else if (last.units > 0) {
+                out.push_back(typedPiece(span));
+            } else {
+                last = typedPiece(span);
+            }
+            units += span.size();
+            return true;
+        });
+        return out;
     }
 
     void replace(qint64 pos, qint64 removed, QStringView inserted)
@@ -453,11 +563,11 @@ struct TextDocument::Impl {
         const qint64 added = index->units() - fromUnit;
         if (to <= from && added <= 0)
             return;
-        if (!pieces.empty() && !pieces.back().block && pieces.back().b1 == from) {
+        if (!pieces.empty() && !pieces.back().block && !pieces.back().index && pieces.back().b1 == from) {
             pieces.back().b1 = to;
             pieces.back().units += added;
         } else {
-            pieces.push_back(Piece{added, fromUnit, nullptr, from, to});
+            pieces.push_back(Piece{added, fromUnit, nullptr, from, to, nullptr});
         }
         length += added;
     }
@@ -503,7 +613,7 @@ struct TextDocument::Impl {
         std::vector<Piece> kept;
         kept.reserve(pieces.size());
         for (Piece p : pieces) {
-            if (!p.block) {
+            if (!p.block && !p.index) {
                 p.b0 = anchor(p.b0);
                 p.b1 = std::max(p.b0, anchor(p.b1));
                 p.start = fresh->unitAtByte(p.b0);
@@ -630,7 +740,7 @@ QChar TextDocument::charAt(qint64 pos) const
     const size_t i = d.pieceOf(pos);
     const Piece &p = d.pieces[i];
     const qint64 at = p.start + pos - d.starts[i];
-    return QChar(p.block ? p.block->data[at] : d.originalUnit(at));
+    return QChar(p.block ? p.block->data[at] : d.unitOf(p, at));
 }
 
 QString TextDocument::mid(qint64 pos, qint64 n) const
@@ -679,6 +789,23 @@ void TextDocument::setFormat(const TextFormat &f)
 void TextDocument::replace(qint64 pos, qint64 removed, QStringView inserted)
 {
     d_->replace(pos, removed, inserted);
+}
+
+void TextDocument::replace(qint64 pos, qint64 removed, const TextSpans &inserted)
+{
+    Impl &d = *d_;
+    if (const auto *snap = dynamic_cast<const Snapshot *>(&inserted)) {
+        d.splice(pos, removed, snap->piecesFor(d.index ? d.epoch : 0), snap->length());
+        return;
+    }
+    qint64 units = 0;
+    const std::vector<Piece> copied = d.typedCopy(inserted, units);
+    d.splice(pos, removed, copied, units);
+}
+
+bool TextDocument::splices(const TextSpans &text) const
+{
+    return dynamic_cast<const Snapshot *>(&text) != nullptr;
 }
 
 qint64 TextDocument::find(QStringView what, qint64 start, const std::function<bool(qint64 reached)> &keepGoing) const
@@ -742,7 +869,7 @@ std::shared_ptr<const TextSpans> TextDocument::snapshot(qint64 pos, qint64 n) co
         n -= p.units;
         pieces.push_back(std::move(p));
     }
-    return std::make_shared<Snapshot>(d.index, std::move(pieces));
+    return std::make_shared<Snapshot>(d.index, d.epoch, std::move(pieces));
 }
 
 bool TextDocument::sourceUnchanged() const

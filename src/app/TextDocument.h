@@ -113,6 +113,15 @@ public:
 
     // The `removed` units at `pos` (clipped) become `inserted`.
     void replace(qint64 pos, qint64 removed, QStringView inserted);
+    // The same with a text in spans. A snapshot (of this document or any
+    // other) goes in as the pieces it holds, copying no unit, and reads as
+    // it did when it was made: pieces of the original cut before the text
+    // was decoded anew, or of other bytes (another file, the file before a
+    // save), keep the index they were cut under and hold those bytes. Any
+    // other text is read in spans and its units copied.
+    void replace(qint64 pos, qint64 removed, const TextSpans &inserted);
+    // Whether replace takes `text` without copying its units.
+    bool splices(const TextSpans &text) const;
 
     // First match of `what` at or after `start` (a negative start counts
     // as 0), letter case ignored unit by unit as findIgnoringCase, or -1.

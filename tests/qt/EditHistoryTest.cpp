@@ -2,6 +2,8 @@
 // and redo bring back the text and the selection.
 #include "platform/qt/EditHistory.h"
 
+#include "platform/StringSpans.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -18,7 +20,7 @@ struct Edited {
 
     void edit(qsizetype pos, qsizetype removed, const QString &inserted, bool typing)
     {
-        history.record({pos, text.mid(pos, removed), inserted, anchor, caret}, typing);
+        history.record({pos, text.mid(pos, removed), inserted, anchor, caret, nullptr, nullptr}, typing);
         text.replace(pos, removed, inserted);
         anchor = caret = pos + inserted.size();
     }
@@ -123,6 +125,34 @@ TEST(EditHistory, UndoBringsBackTheSelectionAndANewEditDropsRedo)
     e.edit(0, 0, QStringLiteral(">"), true);
     EXPECT_FALSE(e.redo()) << "a new edit drops what was undone";
     EXPECT_EQ(e.text, ">hello world");
+}
+
+// Fault guarded: typing joined onto a step whose inserted text is kept as
+// spans would be appended to its empty string, and undo would then remove
+// the typed units only. Such a step stays whole; typing after a step that
+// removed a large text (Select all, then keys) still joins it.
+TEST(EditHistory, StepsKeptAsSpansAndTheRunsAfterThem)
+{
+    const auto spans = [](const char *s) { return std::make_shared<StringSpans>(QString::fromUtf8(s)); };
+    EditHistory history;
+    history.record({0, QString(), QString(), 0, 0, nullptr, spans("pasted")}, true);
+    history.record({6, QString(), QStringLiteral("a"), 6, 6, nullptr, nullptr}, true);
+    std::optional<EditHistory::Edit> e = history.undo();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->inserted, "a") << "typing after a step kept as spans is a step of its own";
+    e = history.undo();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->insertedLength(), 6);
+
+    history.clear();
+    history.record({0, QString(), QStringLiteral("x"), 0, 9, spans("whole text"), nullptr}, true);
+    history.record({1, QString(), QStringLiteral("y"), 1, 1, nullptr, nullptr}, true);
+    e = history.undo();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->inserted, "xy");
+    EXPECT_EQ(e->removedLength(), 10);
+    EXPECT_EQ(e->removedSpans->toString(), "whole text");
+    EXPECT_FALSE(history.undo()) << "the keys typed over the text are one step with it";
 }
 
 } // namespace

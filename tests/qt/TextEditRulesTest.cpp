@@ -3,6 +3,11 @@
 // change the text, the selection and the layout's index.
 #include "LaidText.h"
 
+#include "platform/LocalFileStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -268,6 +273,162 @@ TEST(TextEditRules, TypedDosGlyphsBecomeTheirCharacters)
     t.rules.insertShown(QString::fromUtf8("☺►A"), true);
     EXPECT_EQ(t.tb.text(), QStringLiteral("\x01\x10" "A"));
     EXPECT_EQ(t.layout.shownBlock(0), QString::fromUtf8("☺►A"));
+}
+
+// Whether `text` holds the box's units, compared a window at a time.
+bool sameUnits(const TextSpans &text, const TextBox &tb)
+{
+    constexpr qint64 kWindow = 1 << 20;
+    if (text.length() != tb.length())
+        return false;
+    for (qint64 pos = 0; pos < text.length(); pos += kWindow) {
+        QString window;
+        text.read(pos, kWindow, [&window](QStringView span) {
+            window += span;
+            return true;
+        });
+        if (window != tb.textMid(pos, kWindow))
+            return false;
+    }
+    return true;
+}
+
+// A text of 64 MiB over a file's bytes: lines at its start (CR LF among
+// them, a surrogate pair), then a sparse run of zeros that costs no disk.
+struct LargeText {
+    static constexpr qint64 kBytes = qint64(64) << 20;
+    QTemporaryDir dir;
+    LaidText t{QString()};
+    std::shared_ptr<const TextSpans> original;
+
+    LargeText()
+    {
+        const QString path = dir.filePath(QStringLiteral("large.txt"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 2000; ++i)
+            f.write("line " + QByteArray::number(i) + (i % 7 == 0 ? " \xF0\x9F\x98\x80\r\n" : " text\n"));
+        EXPECT_TRUE(f.resize(kBytes));
+        f.close();
+        LocalFileStore store;
+        EXPECT_TRUE(t.tb.loadFile(store, path));
+        t.layout.rebuild();
+        original = t.tb.snapshot(0, t.tb.length());
+    }
+};
+
+// Fault guarded: Select all then a key (or Delete) on a text of gigabytes
+// copied the whole text into one string for the undo history (two bytes a
+// unit), and undo put it back as one string again. The step keeps the
+// document's pieces instead, the hooks are never handed the text, and undo
+// and redo give back exactly the texts there were.
+TEST(TextEditRules, AnEditOfAWholeLargeTextKeepsNoStringOfIt)
+{
+    LargeText large;
+    LaidText &t = large.t;
+    const qint64 length = t.tb.length();
+    ASSERT_GT(length, 60 << 20);
+    ASSERT_EQ(t.layout.coveredLength(), length);
+    qint64 longestHanded = 0;
+    struct Told {
+        qint64 pos, removed, inserted;
+        bool operator==(const Told &o) const { return pos == o.pos && removed == o.removed && inserted == o.inserted; }
+    } lastLarge{-1, 0, 0};
+    TextEditRules::Hooks hooks;
+    hooks.removing = [&](qsizetype, const QString &removed) { longestHanded = std::max<qint64>(longestHanded, removed.size()); };
+    hooks.changedLarge = [&](qsizetype pos, qint64 removed, qint64 inserted) { lastLarge = {pos, removed, inserted}; };
+    hooks.replaced = [&](qsizetype, const QString &inserted, TextBlockIndex::Change) {
+        longestHanded = std::max<qint64>(longestHanded, inserted.size());
+    };
+    t.rules.setHooks(hooks);
+
+    const struct {
+        const char *what;
+        std::function<void()> edit;
+        QString after;
+    } cases[] = {
+        {"a key, then more typed in its run",
+         [&] {
+             t.rules.insertShown(QStringLiteral("x"), true);
+             t.rules.insertShown(QStringLiteral("yz"), true);
+         },
+         QStringLiteral("xyz")},
+        {"delete", [&] { t.rules.erase(true, QTextLayout::SkipCharacters); }, QString()},
+        {"a removal of the selection (cut)", [&] { t.rules.removeSelectionOr(0, 0); }, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        t.rules.select(0, length);
+        c.edit();
+        EXPECT_TRUE(lastLarge == (Told{0, length, std::min<qint64>(c.after.size(), 1)})) << "told as a large change";
+        ASSERT_EQ(t.tb.length(), c.after.size());
+        EXPECT_EQ(t.tb.textMid(0, 10), c.after);
+        const EditHistory::Edit *step = t.rules.history().nextUndo();
+        ASSERT_TRUE(step);
+        ASSERT_TRUE(step->removedSpans) << "the removed text is kept as pieces";
+        EXPECT_TRUE(step->removed.isEmpty());
+        EXPECT_EQ(step->removedLength(), length);
+        EXPECT_EQ(step->inserted, c.after) << "a run typed after it joins it";
+
+        ASSERT_TRUE(t.rules.undo());
+        EXPECT_TRUE(lastLarge == (Told{0, c.after.size(), length})) << "the undo told as a large change";
+        ASSERT_FALSE(t.rules.history().nextUndo()) << "one step";
+        EXPECT_TRUE(sameUnits(*large.original, t.tb));
+        EXPECT_EQ(t.rules.anchor(), 0);
+        EXPECT_EQ(t.rules.caret(), length);
+        EXPECT_EQ(t.layout.coveredLength(), length);
+
+        ASSERT_TRUE(t.rules.redo());
+        EXPECT_EQ(t.tb.textMid(0, 10), c.after);
+        ASSERT_TRUE(t.rules.undo());
+        EXPECT_TRUE(sameUnits(*large.original, t.tb));
+    }
+    EXPECT_LE(longestHanded, EditHistory::kLargeText) << "no hook was handed a large text";
+}
+
+// Fault guarded: after a save the text rests on the saved file, and the
+// removed text's pieces stood for another file's bytes: put back under the
+// new file's index they would have been copied whole. They keep the file
+// they were cut from (its bytes stay readable while mapped) and read as
+// they did.
+TEST(TextEditRules, AWholeLargeTextRemovedThenSavedComesBackByUndo)
+{
+    LargeText large;
+    LaidText &t = large.t;
+    const qint64 length = t.tb.length();
+    t.rules.select(0, length);
+    t.rules.insertShown(QStringLiteral("saved"), true);
+    LocalFileStore store;
+    ASSERT_TRUE(t.tb.saveFile(store, t.tb.sourcePath()).ok());
+    ASSERT_EQ(t.tb.totalBytes(), 5) << "the text rests on the saved file";
+    ASSERT_TRUE(t.rules.undo());
+    EXPECT_TRUE(sameUnits(*large.original, t.tb));
+    ASSERT_TRUE(t.rules.redo());
+    EXPECT_EQ(t.tb.text(), "saved");
+}
+
+// A large paste is kept as the pieces it became, and its removal by undo
+// hands no hook its text either.
+TEST(TextEditRules, ALargePasteIsKeptAsPieces)
+{
+    LaidText t(QStringLiteral("ab"));
+    const QString pasted = QStringLiteral("pasted \U0001F600 line\n").repeated(10000);
+    qint64 longestHanded = 0;
+    TextEditRules::Hooks hooks;
+    hooks.removing = [&](qsizetype, const QString &removed) { longestHanded = std::max<qint64>(longestHanded, removed.size()); };
+    t.rules.setHooks(hooks);
+    t.rules.moveCaret(1, false);
+    t.rules.insertShown(pasted, false);
+    const EditHistory::Edit *step = t.rules.history().nextUndo();
+    ASSERT_TRUE(step);
+    EXPECT_TRUE(step->insertedSpans);
+    EXPECT_TRUE(step->inserted.isEmpty());
+    ASSERT_TRUE(t.rules.undo());
+    EXPECT_EQ(t.tb.text(), "ab");
+    ASSERT_TRUE(t.rules.redo());
+    EXPECT_TRUE(t.tb.text() == u'a' + pasted + u'b');
+    EXPECT_EQ(t.rules.caret(), 1 + pasted.size());
+    EXPECT_EQ(longestHanded, 0);
 }
 
 } // namespace

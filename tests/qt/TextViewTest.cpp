@@ -7,7 +7,9 @@
 #include "app/MenuItems.h"
 #include "platform/qt/DosGlyphs.h"
 #include "platform/qt/FontMapping.h"
+#include "platform/qt/SpansMimeData.h"
 #include "platform/qt/TextView.h"
+#include "platform/qt/TextViewAccessible.h"
 #include "platform/TextFile.h"
 
 #include <QAccessible>
@@ -17,6 +19,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -311,6 +314,40 @@ TEST(TextViewBinding, AccessibilityReportsTextCaretAndSelection)
     EXPECT_EQ(t->text(7, 10), "two");
 }
 
+// Fault guarded: a client asking for all of a large text got one string of
+// all of it; it gets the first units asked for, the rest by further asks.
+// Qt's own rules for the word or line at an offset asked for all of the
+// text at every ask (every caret move a screen reader follows); they read
+// a window around the offset.
+TEST(TextViewBinding, AccessibleTextIsHandedOutInBoundedParts)
+{
+    const QString text = QStringLiteral("0123456789abcdef\n").repeated(200000);
+    TextDesktop d(text);
+    QAccessibleTextInterface *t = QAccessible::queryAccessibleInterface(d.view())->textInterface();
+    ASSERT_NE(t, nullptr);
+    const QString first = t->text(0, t->characterCount());
+    EXPECT_EQ(first.size(), TextViewAccessible::kTextLimit);
+    EXPECT_TRUE(first == text.left(first.size()));
+    EXPECT_EQ(t->text(text.size() - 6, text.size()), "bcdef\n");
+    // Words and lines far into the text are found around their offset.
+    const struct {
+        QAccessible::TextBoundaryType type;
+        int offset;
+        const char *text;
+        int start;
+    } around[] = {
+        {QAccessible::WordBoundary, int(text.size()) - 10, "0123456789abcdef", int(text.size()) - 17},
+        {QAccessible::LineBoundary, int(text.size()) - 30, "0123456789abcdef\n", int(text.size()) - 34},
+        {QAccessible::CharBoundary, 17 * 100000 + 2, "2", 17 * 100000 + 2},
+    };
+    for (const auto &a : around) {
+        int start = -1, end = -1;
+        EXPECT_EQ(t->textAtOffset(a.offset, a.type, &start, &end), a.text) << a.offset;
+        EXPECT_EQ(start, a.start);
+        EXPECT_EQ(end, a.start + int(qstrlen(a.text)));
+    }
+}
+
 // A long line's pieces never start inside a surrogate pair or before a
 // combining mark, so no caret, selection or wrap can split one there.
 TEST(TextViewBinding, PiecesOfALongLineKeepCharactersWhole)
@@ -484,6 +521,52 @@ TEST(TextViewBinding, DosCutAndPasteGiveTheTextBack)
     EXPECT_EQ(d.w.tb.text(), "");
     d.key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(d.w.tb.text(), text);
+}
+
+// Fault guarded: a paste of a large text the box had cut (or the menu's
+// Copy had copied) asked the clipboard for it as one string, made from all
+// of its spans. The box takes
+// its own units back instead, as they are (the DOS glyphs it showed on the
+// clipboard never come into it), and undo and redo of the cut and the paste
+// give back each text.
+TEST(TextViewBinding, ALargeCutPastedBackMakesNoStringOfIt)
+{
+    const QString text = TextFile::decode(QByteArray("caf\xE9 \x80\xC4 line\n").repeated(20000)).text;
+    for (const int charset : {0, 255}) {
+        SCOPED_TRACE(charset);
+        TextDesktop d(text);
+        d.w.tb.setFontCharset(charset);
+        d.w.tb.setSelStart(0);
+        d.w.tb.setSelLength(text.size());
+        d.key(Qt::Key_X, Qt::ControlModifier);
+        const auto *own = dynamic_cast<const SpansMimeData *>(QGuiApplication::clipboard()->mimeData());
+        ASSERT_TRUE(own);
+        EXPECT_EQ(d.w.tb.length(), 0);
+        d.key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(own->made(), 0) << "the clipboard's text was never made";
+        EXPECT_TRUE(d.w.tb.text() == text);
+        EXPECT_EQ(d.w.tb.selStart(), text.size());
+        d.key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(d.w.tb.length(), 0);
+        d.key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(d.w.tb.text() == text);
+        d.key(Qt::Key_Y, Qt::ControlModifier);
+        d.key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(d.w.tb.text() == text);
+        EXPECT_EQ(own->made(), 0);
+
+        // The menu's Copy, pasted at the end.
+        d.w.tb.setSelStart(0);
+        d.w.tb.setSelLength(text.size());
+        QGuiApplication::clipboard()->clear();
+        d.window.menu(M::EditMenu)->actions().at(0)->trigger();
+        const auto *copied = dynamic_cast<const SpansMimeData *>(QGuiApplication::clipboard()->mimeData());
+        ASSERT_TRUE(copied);
+        d.w.tb.setSelStart(text.size());
+        d.key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(copied->made(), 0);
+        EXPECT_TRUE(d.w.tb.text() == text + text);
+    }
 }
 
 TEST(DosGlyphs, EveryByteOfAWindows1252DocumentRoundTrips)

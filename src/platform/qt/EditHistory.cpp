@@ -6,8 +6,8 @@ namespace glimmet::qt {
 
 void EditHistory::record(Edit e, bool typing)
 {
-    if (typing && typingOpen_ && !undo_.empty() && e.removed.isEmpty()
-        && undo_.back().pos + undo_.back().inserted.size() == e.pos) {
+    if (typing && typingOpen_ && !undo_.empty() && e.removedLength() == 0 && !e.insertedSpans
+        && !undo_.back().insertedSpans && undo_.back().pos + undo_.back().inserted.size() == e.pos) {
         undo_.back().inserted += e.inserted;
     } else {
         undo_.push_back(std::move(e));
@@ -30,7 +30,7 @@ std::optional<EditHistory::Edit> EditHistory::undo()
     typingOpen_ = false;
     redo_.push_back(std::move(undo_.back()));
     undo_.pop_back();
-    return redo_.back(); // a copy: the strings are shared, not copied
+    return redo_.back(); // a copy: the strings and snapshots are shared, not copied
 }
 
 std::optional<EditHistory::Edit> EditHistory::redo()

@@ -152,8 +152,11 @@ void QtPlatform::setText(const QString &text)
 
 void QtPlatform::setTextSpans(std::shared_ptr<const TextSpans> text)
 {
-    // The clipboard owns the data from here on.
-    QGuiApplication::clipboard()->setMimeData(new SpansMimeData(std::move(text)), QClipboard::Clipboard);
+    // The clipboard owns the data from here on. The text is units as they
+    // stand (Copy takes the box's selection so), which a paste into the box
+    // may take as they are.
+    std::shared_ptr<const TextSpans> units = text;
+    QGuiApplication::clipboard()->setMimeData(new SpansMimeData(std::move(text), std::move(units)), QClipboard::Clipboard);
 }
 
 QString QtPlatform::text() const

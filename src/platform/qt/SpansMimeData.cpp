@@ -13,7 +13,10 @@ bool isPlainText(const QString &mimeType)
 
 } // namespace
 
-SpansMimeData::SpansMimeData(std::shared_ptr<const TextSpans> text) : text_(std::move(text)) {}
+SpansMimeData::SpansMimeData(std::shared_ptr<const TextSpans> text, std::shared_ptr<const TextSpans> units)
+    : text_(std::move(text)), units_(std::move(units))
+{
+}
 
 QStringList SpansMimeData::formats() const
 {

@@ -18,7 +18,11 @@ namespace glimmet::qt {
 // kept of a text made for a paste.
 class SpansMimeData : public QMimeData {
 public:
-    explicit SpansMimeData(std::shared_ptr<const TextSpans> text);
+    // `units`, when given, are the text box's own units the text shows
+    // (the same, or the units behind DOS glyphs): a paste into the box
+    // takes them as they are, without a string of them.
+    explicit SpansMimeData(std::shared_ptr<const TextSpans> text, std::shared_ptr<const TextSpans> units = nullptr);
+    const std::shared_ptr<const TextSpans> &units() const { return units_; }
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;
     // How many times the text was made (for tests).
@@ -29,6 +33,7 @@ protected:
 
 private:
     std::shared_ptr<const TextSpans> text_;
+    std::shared_ptr<const TextSpans> units_;
     mutable std::atomic<int> made_{0};
 };
 

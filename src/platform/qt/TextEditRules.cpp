@@ -161,28 +161,66 @@ void TextEditRules::selectWordAt(qsizetype pos)
 
 void TextEditRules::replace(qsizetype pos, qsizetype removed, const QString &inserted, bool typing)
 {
-    EditHistory::Edit e{pos, text_.textMid(pos, removed), inserted, anchor_, caret_};
-    apply(pos, e.removed, inserted);
-    history_.record(std::move(e), typing);
-    goalX_ = -1;
-    moveCaret(pos + inserted.size(), false);
+    edit(pos, removed, Put{inserted, nullptr}, typing);
 }
 
-// The text at pos, `removed`, becomes `inserted`; the layout and the hooks follow.
-void TextEditRules::apply(qsizetype pos, const QString &removed, const QString &inserted)
+void TextEditRules::edit(qsizetype pos, qint64 removed, Put inserted, bool typing)
 {
-    if (hooks_.removing && !removed.isEmpty())
-        hooks_.removing(pos, removed);
-    text_.replaceFromUser(pos, removed.size(), inserted);
-    const TextBlockIndex::Change c = layout_.reindex(pos, removed.size(), inserted.size());
+    pos = std::clamp<qint64>(pos, 0, text_.length());
+    removed = std::clamp<qint64>(removed, 0, text_.length() - pos);
+    EditHistory::Edit e{pos, QString(), QString(), anchor_, caret_, nullptr, nullptr};
+    // A large text is kept as the document's pieces, never as a string.
+    if (removed > EditHistory::kLargeText)
+        e.removedSpans = text_.snapshot(pos, removed);
+    else
+        e.removed = text_.textMid(pos, removed);
+    apply(pos, removed, e.removed, inserted);
+    const qint64 added = inserted.length();
+    if (added > EditHistory::kLargeText)
+        e.insertedSpans = text_.snapshot(pos, added);
+    else
+        e.inserted = inserted.spans ? text_.textMid(pos, added) : inserted.text;
+    history_.record(std::move(e), typing);
+    goalX_ = -1;
+    moveCaret(pos + added, false);
+}
+
+// The `removed` units at pos (their text `removedText`, empty when it is
+// large) become `inserted`; the layout and the hooks follow.
+void TextEditRules::apply(qsizetype pos, qint64 removed, const QString &removedText, Put inserted)
+{
+    const qint64 added = inserted.length();
+    const bool large = removed > EditHistory::kLargeText || added > EditHistory::kLargeText;
+    if (hooks_.removing && !large && removed > 0)
+        hooks_.removing(pos, removedText);
+    if (inserted.spans)
+        text_.replaceFromUser(pos, removed, *inserted.spans);
+    else
+        text_.replaceFromUser(pos, removed, inserted.text);
+    const TextBlockIndex::Change c = layout_.reindex(pos, removed, added);
+    if (large && hooks_.changedLarge)
+        hooks_.changedLarge(pos, removed, added);
     if (hooks_.replaced)
-        hooks_.replaced(pos, inserted, c);
+        hooks_.replaced(pos, large ? QString() : inserted.spans ? text_.textMid(pos, added) : inserted.text, c);
 }
 
 void TextEditRules::insertShown(const QString &shown, bool typing)
 {
     const qsizetype from = selectionStart();
     replace(from, selectionEnd() - from, layout_.unshown(shown), typing);
+}
+
+void TextEditRules::insertUnits(const TextSpans &units)
+{
+    const qsizetype from = selectionStart();
+    edit(from, selectionEnd() - from, Put{QString(), &units}, false);
+}
+
+void TextEditRules::replaceUnits(qsizetype from, qsizetype to, const TextSpans &units)
+{
+    anchor_ = from;
+    caret_ = to;
+    insertUnits(units);
 }
 
 void TextEditRules::replaceShown(qsizetype from, qsizetype to, const QString &shown, bool typing)
@@ -216,7 +254,7 @@ bool TextEditRules::undo()
     const std::optional<EditHistory::Edit> e = history_.undo();
     if (!e)
         return false;
-    apply(e->pos, e->inserted, e->removed);
+    apply(e->pos, e->insertedLength(), e->inserted, Put{e->removed, e->removedSpans.get()});
     select(e->anchorBefore, e->caretBefore);
     return true;
 }
@@ -226,8 +264,8 @@ bool TextEditRules::redo()
     const std::optional<EditHistory::Edit> e = history_.redo();
     if (!e)
         return false;
-    apply(e->pos, e->removed, e->inserted);
-    moveCaret(e->pos + e->inserted.size(), false);
+    apply(e->pos, e->removedLength(), e->removed, Put{e->inserted, e->insertedSpans.get()});
+    moveCaret(e->pos + e->insertedLength(), false);
     return true;
 }
 

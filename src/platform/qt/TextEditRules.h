@@ -42,11 +42,19 @@ public:
         Left, Right, WordLeft, WordRight, Up, Down, Home, End, Top, Bottom, PageUp, PageDown
     };
 
+    // A text of more units than EditHistory::kLargeText removed or inserted
+    // makes a large change: its texts are never made into strings for the
+    // hooks (nor for the history).
     struct Hooks {
-        // The `removed` text at pos is about to go (told only when it is not empty).
+        // The `removed` text at pos is about to go (told only when it is not
+        // empty, and not for a large change).
         std::function<void(qsizetype pos, const QString &removed)> removing;
+        // A large change was made at pos: `removed` units became `inserted`
+        // ones (told after the text changed, before replaced).
+        std::function<void(qsizetype pos, qint64 removed, qint64 inserted)> changedLarge;
         // `inserted` now stands at pos, and the index changed so (told
-        // after every change of the text, also when nothing was inserted).
+        // after every change of the text, also when nothing was inserted;
+        // empty for a large change).
         std::function<void(qsizetype pos, const QString &inserted, TextBlockIndex::Change)> replaced;
         // The caret (and maybe the anchor) was put by a move or an edit.
         std::function<void()> caretMoved;
@@ -107,6 +115,13 @@ public:
     // Text typed or pasted as the box shows it (DOS glyphs turned back)
     // replaces the selection.
     void insertShown(const QString &shown, bool typing);
+    // A paste of the box's own units (a range it copied or cut, not as
+    // shown) in spans: it replaces the selection, a large one without a
+    // string of it (TextBox::replaceFromUser with spans).
+    void insertUnits(const TextSpans &units);
+    // As replaceShown with the box's own units: [from, to) becomes the
+    // selection, then insertUnits.
+    void replaceUnits(qsizetype from, qsizetype to, const TextSpans &units);
     // An input method's commit over [from, to): that range becomes the
     // selection (the one an undo brings back), then insertShown.
     void replaceShown(qsizetype from, qsizetype to, const QString &shown, bool typing);
@@ -121,9 +136,18 @@ public:
     // was a step.
     bool undo();
     bool redo();
+    // The steps kept for undo and redo.
+    const EditHistory &history() const { return history_; }
 
 private:
-    void apply(qsizetype pos, const QString &removed, const QString &inserted);
+    // A text an edit puts in: a string, or spans when they are set.
+    struct Put {
+        const QString &text;
+        const TextSpans *spans;
+        qint64 length() const { return spans ? spans->length() : text.size(); }
+    };
+    void edit(qsizetype pos, qint64 removed, Put inserted, bool typing);
+    void apply(qsizetype pos, qint64 removed, const QString &removedText, Put inserted);
     qsizetype rowEdgeWrapped(qsizetype pos, bool end);
     void caretMoved();
 

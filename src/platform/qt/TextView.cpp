@@ -70,6 +70,7 @@ TextView::TextView(TextBox &model, QWidget *parent) : QAbstractScrollArea(parent
     layout_.setLaidOutHandler([this] { laidOut(); });
     TextEditRules::Hooks hooks;
     hooks.removing = [this](qsizetype pos, const QString &removed) { textRemoving(pos, removed); };
+    hooks.changedLarge = [this](qsizetype, qint64, qint64) { textChangedLarge(); };
     hooks.replaced = [this](qsizetype pos, const QString &inserted, TextBlockIndex::Change c) {
         textReplaced(pos, inserted, c);
     };
@@ -243,6 +244,17 @@ void TextView::textRemoving(qsizetype pos, const QString &removed)
     if (QAccessible::isActive()) {
         QAccessibleTextRemoveEvent gone(this, accessibleOffset(pos), removed);
         QAccessible::updateAccessibility(&gone);
+    }
+}
+
+// A change too large to hand over as text (a whole text of gigabytes
+// removed, or put back): assistive technology is told that the document
+// changed and reads what it needs.
+void TextView::textChangedLarge()
+{
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DocumentContentChanged);
+        QAccessible::updateAccessibility(&changed);
     }
 }
 
@@ -565,11 +577,23 @@ private:
 
 void TextView::copySelection(QClipboard::Mode mode) const
 {
-    std::shared_ptr<const TextSpans> text = model_.snapshot(model_.selStart(), model_.selLength());
+    const std::shared_ptr<const TextSpans> units = model_.snapshot(model_.selStart(), model_.selLength());
+    std::shared_ptr<const TextSpans> text = units;
     if (layout_.showsDosGlyphs())
-        text = std::make_shared<DosGlyphSpans>(std::move(text));
+        text = std::make_shared<DosGlyphSpans>(units);
     // The clipboard owns the data from here on.
-    QGuiApplication::clipboard()->setMimeData(new SpansMimeData(std::move(text)), mode);
+    QGuiApplication::clipboard()->setMimeData(new SpansMimeData(std::move(text), units), mode);
+}
+
+// A large text this box put on the clipboard in `mode`, as the units it
+// was made of: a paste takes them without one string of them. Null for
+// anything else (a small text goes the way any pasted text goes).
+std::shared_ptr<const TextSpans> TextView::ownLargeText(QClipboard::Mode mode) const
+{
+    const auto *own = dynamic_cast<const SpansMimeData *>(QGuiApplication::clipboard()->mimeData(mode));
+    if (!own || !own->units() || own->units()->length() <= EditHistory::kLargeText)
+        return nullptr;
+    return own->units();
 }
 
 // --- Keys ---
@@ -625,6 +649,10 @@ bool TextView::handleClipboardKey(QKeyEvent *e)
             rules_.removeSelectionOr(0, 0);
         }
     } else if (e->matches(QKeySequence::Paste)) {
+        if (const std::shared_ptr<const TextSpans> units = ownLargeText(QClipboard::Clipboard)) {
+            rules_.insertUnits(*units);
+            return true;
+        }
         QString text = clipboard->text();
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -848,11 +876,16 @@ void TextView::mouseReleaseEvent(QMouseEvent *e)
         if (rules_.hasSelection() && clipboard->supportsSelection())
             copySelection(QClipboard::Selection);
     } else if (e->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
-        QString text = clipboard->text(QClipboard::Selection);
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (!text.isEmpty()) {
+        if (const std::shared_ptr<const TextSpans> units = ownLargeText(QClipboard::Selection)) {
             const qsizetype at = positionAt(e->position().toPoint());
-            rules_.replaceShown(at, at, text, false);
+            rules_.replaceUnits(at, at, *units);
+        } else {
+            QString text = clipboard->text(QClipboard::Selection);
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            if (!text.isEmpty()) {
+                const qsizetype at = positionAt(e->position().toPoint());
+                rules_.replaceShown(at, at, text, false);
+            }
         }
     }
     const int code = windowsButtonCode(e->button());

@@ -148,6 +148,7 @@ private:
     // The layout cache and the rules tell the view.
     void laidOut();
     void textRemoving(qsizetype pos, const QString &removed);
+    void textChangedLarge();
     void textReplaced(qsizetype pos, const QString &inserted, TextBlockIndex::Change c);
 
     // Layout and geometry.
@@ -173,6 +174,7 @@ private:
     // Puts the selection, as the box shows it, on the clipboard in `mode`:
     // a snapshot of it that is made into text only when it is pasted.
     void copySelection(QClipboard::Mode mode) const;
+    std::shared_ptr<const TextSpans> ownLargeText(QClipboard::Mode mode) const;
     bool handleEditKey(QKeyEvent *event);
     bool handleClipboardKey(QKeyEvent *event);
     bool handleMoveKey(QKeyEvent *event);
