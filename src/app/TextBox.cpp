@@ -293,6 +293,7 @@ SaveResult TextBox::saveFile(FileStore &store, const QString &path)
 {
     if (!ensureIndexed())
         return SaveResult{TextFile::kWriteCancelled};
+    const std::shared_ptr<const FileBytes> before = doc_.source();
     SaveResult result;
     {
         const std::shared_ptr<const TextSpans> text = doc_.snapshot(0, length());
@@ -302,6 +303,14 @@ SaveResult TextBox::saveFile(FileStore &store, const QString &path)
         return result;
     userChange_ = false;
     restOnSavedFile(store, path);
+    // Written over the very bytes the text was read from (a file written in
+    // place): what a view kept of them (its undo steps) reads otherwise
+    // now, so the text is new to its views, as after a new decoding.
+    if (before && !before->unchanged()) {
+        ++generation_;
+        clampSelection();
+        notify(ChangedContent | ChangedValue);
+    }
     return result;
 }
 

@@ -176,10 +176,14 @@ public:
     bool loadFile(FileStore &store, const QString &path, qint64 maxBytes = kAnySize);
     // Writes the text atomically in the remembered form through `store`,
     // streamed (FileStore::replaceFrom) after the index is completed. On
-    // success the box holds no user change and the old file's bytes are let
-    // go: the text rests on the saved file, opened again and indexed at once
-    // (or, when that file reads back as another text, is kept whole); on
-    // failure the old file is left whole and the result says why
+    // success the box holds no user change and the text no longer reads the
+    // old file's bytes: it rests on the saved file, opened again and indexed
+    // at once (or, when that file reads back as another text, is kept
+    // whole). Snapshots taken before (a view's undo steps, the clipboard)
+    // keep the old bytes while they live; when the save wrote over those
+    // very bytes (in place), the text is new to its views (textGeneration()
+    // bumped, ChangedContent | ChangedValue) so that they drop such steps.
+    // On failure the old file is left whole and the result says why
     // (TextFile::kWriteCancelled when onProgress stopped it).
     SaveResult saveFile(FileStore &store, const QString &path);
     // Whether the most recent loadFile failed (cleared by a successful load).

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "app/TextBox.h"
 #include "platform/TextFile.h"
+#include "platform/headless/MemoryFileStore.h"
 #include "tools/ToolWindows.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,33 @@ TEST(TextBoxSave, TheTextRestsOnTheSavedFile)
         ASSERT_TRUE(tb.saveFile(store, path).ok());
         EXPECT_EQ(store.bytes(path), TextFile::encode(c.text, format));
     }
+}
+
+// Fault guarded: a save written in place over the text's own file (its
+// folder refuses a temporary file) changed the bytes that the view's undo
+// steps still read the removed text from. The text is then new to its
+// views, which drop such steps; a save by rename leaves the old bytes as
+// they were, and the views keep their steps.
+TEST(TextBoxSave, AFileWrittenInPlaceIsANewTextToItsViews)
+{
+    const QString path = QStringLiteral("/docs/a.txt");
+    MemoryFileStore store;
+    store.addFile(path, "one\ntwo\n");
+    TextBox tb;
+    ASSERT_TRUE(tb.loadFile(store, path));
+    const quint64 generation = tb.textGeneration();
+    tb.typeText(QStringLiteral("zero\n"));
+    ASSERT_TRUE(tb.saveFile(store, path).ok());
+    EXPECT_EQ(tb.textGeneration(), generation) << "saved by rename";
+
+    store.fault = MemoryFileStore::Fault::FolderRefusesTemporary;
+    tb.setSelStart(0);
+    tb.typeText(QStringLiteral("-1\n"));
+    ASSERT_TRUE(tb.saveFile(store, path).ok());
+    EXPECT_GT(tb.textGeneration(), generation) << "saved in place";
+    EXPECT_EQ(tb.text(), QStringLiteral("-1\nzero\none\ntwo\n"));
+    EXPECT_EQ(store.bytes(path), QByteArray("-1\nzero\none\ntwo\n"));
+    EXPECT_FALSE(tb.hasUserChange());
 }
 
 TEST(TextBoxSave, ACancelledSaveLeavesTheFileWhole)
