@@ -305,7 +305,9 @@ void TextBlockIndex::replaceGroups(qsizetype g0, qsizetype g1, const Sink &block
         bases_[g] += shift;
         firsts_[g] += countShift;
     }
-    rebuildTree();
+    // Groups before g0 kept their rows: a text growing at its end costs
+    // the tree only its last groups' nodes, not a pass over all of them.
+    rebuildTree(g0);
 }
 
 // --- Blocks ---
@@ -460,15 +462,23 @@ qsizetype TextBlockIndex::blockAtRow(qint64 row) const
 // --- The tree of the groups' rows ---
 
 // The tree anew from groupRows_, in one pass.
-void TextBlockIndex::rebuildTree()
+void TextBlockIndex::rebuildTree(qsizetype from)
 {
     const size_t m = groupRows_.size();
-    tree_.assign(m + 1, 0);
-    for (size_t i = 1; i <= m; ++i) {
-        tree_[i] += groupRows_[i - 1];
-        const size_t j = i + (i & (~i + 1));
-        if (j <= m)
-            tree_[j] += tree_[i];
+    const size_t g0 = std::min(size_t(std::max<qsizetype>(from, 0)), m);
+    // Node i sums the groups [i - lowbit(i), i); nodes up to g0 cover groups
+    // before g0 only and stand. Each later node is a difference of prefix
+    // sums: those from g0 on run along, those before g0 come from the
+    // standing nodes (only the few nodes reaching back past g0 ask).
+    tree_.resize(m + 1);
+    std::vector<qint64> prefix(m - g0 + 1);
+    prefix[0] = treePrefix(qsizetype(g0));
+    for (size_t k = g0; k < m; ++k)
+        prefix[k - g0 + 1] = prefix[k - g0] + groupRows_[k];
+    for (size_t i = g0 + 1; i <= m; ++i) {
+        const size_t low = i - (i & (~i + 1));
+        const qint64 below = low >= g0 ? prefix[low - g0] : treePrefix(qsizetype(low));
+        tree_[i] = prefix[i - g0] - below;
     }
 }
 

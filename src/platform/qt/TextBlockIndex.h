@@ -144,7 +144,9 @@ private:
     qsizetype groupEnd(qsizetype g) const;
     qint64 groupRowsOf(qsizetype first, qsizetype end) const;
     void storeRows(qsizetype b, qint64 rows);
-    void rebuildTree();
+    // The tree of groupRows_ anew; with `from`, only the nodes that cover a
+    // group from `from` on (those before it stand as they were).
+    void rebuildTree(qsizetype from = 0);
     void addToTree(qsizetype g, qint64 delta);
     qint64 treePrefix(qsizetype g) const;
 
