@@ -3,7 +3,6 @@
 #include "platform/TextSpans.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 
 #ifdef __SSE2__
@@ -74,29 +73,17 @@ constexpr qint64 kWindow = qint64(1) << 18;
 // Code units an extension splits before it stores what it found.
 constexpr qint64 kExtendStep = qint64(1) << 20;
 
-// The code units [pos, pos + n) of the text as one string: gathered from
-// the box's spans where it hands them out (readSpans), else copied out of
-// it (textMid).
-template<typename Box, typename = void>
-struct HasSpans : std::false_type {};
-template<typename Box>
-struct HasSpans<Box, std::void_t<decltype(std::declval<const Box &>().readSpans(
-                         qint64(0), qint64(0), std::declval<const TextSpans::Sink &>()))>> : std::true_type {};
-
-template<typename Box>
-QString readWindow(const Box &box, qint64 pos, qint64 n)
+// The code units [pos, pos + n) of the text as one string, gathered from
+// its spans.
+QString readWindow(const TextBox &box, qint64 pos, qint64 n)
 {
-    if constexpr (HasSpans<Box>::value) {
-        QString window;
-        window.reserve(qsizetype(n));
-        box.readSpans(pos, n, [&window](QStringView span) {
-            window.append(span);
-            return true;
-        });
-        return window;
-    } else {
-        return box.textMid(pos, n);
-    }
+    QString window;
+    window.reserve(qsizetype(n));
+    box.readSpans(pos, n, [&window](QStringView span) {
+        window.append(span);
+        return true;
+    });
+    return window;
 }
 
 // Makes room in a vector at `at`: `oldCount` elements there become
