@@ -1,5 +1,7 @@
 #include "platform/qt/StyledPageLayout.h"
 
+#include "platform/qt/WordBounds.h"
+
 #include <QFontMetricsF>
 #include <QTextCharFormat>
 
@@ -65,20 +67,13 @@ void forEachPiece(QStringView text, int firstCells, int tab, Each each)
 int pieceEnd(const QString &s, int from)
 {
     const int end = int(s.size());
-    int cut = std::min(from + StyledPageLayout::kPiece, end);
+    const int cut = std::min(from + StyledPageLayout::kPiece, end);
     if (cut >= end)
         return end;
     for (int i = cut; i > from + 1; --i)
         if (s[i - 1].unicode() == kLineSeparator)
             return i;
-    for (int i = cut; i > cut - 512 && i > from + 1; --i) {
-        // Not between a blank and a combining mark set on it.
-        if (s[i - 1] == QLatin1Char(' ') && !s[i].isMark())
-            return i;
-    }
-    while (cut > from + 1 && (s[cut].isLowSurrogate() || s[cut].isMark()))
-        --cut;
-    return cut;
+    return int(cutAfterBlank(s, from, cut));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/qt/TextBlockIndex.h"
 
 #include "platform/TextSpans.h"
+#include "platform/qt/WordBounds.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,17 +20,8 @@ namespace {
 // combining mark.
 qsizetype pieceEnd(QStringView s, qsizetype from, qsizetype lineEnd)
 {
-    qsizetype cut = std::min(from + TextBlockIndex::kPiece, lineEnd);
-    if (cut >= lineEnd)
-        return lineEnd;
-    for (qsizetype i = cut; i > cut - 512 && i > from + 1; --i) {
-        // Not between a blank and a combining mark set on it.
-        if (s[i - 1] == QLatin1Char(' ') && !s[i].isMark())
-            return i;
-    }
-    while (cut > from + 1 && (s[cut].isLowSurrogate() || s[cut].isMark()))
-        --cut;
-    return cut;
+    const qsizetype cut = std::min(from + TextBlockIndex::kPiece, lineEnd);
+    return cut >= lineEnd ? lineEnd : cutAfterBlank(s, from, cut);
 }
 
 // The position of the first line feed in s at or after from, or -1: eight

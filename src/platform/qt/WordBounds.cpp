@@ -17,4 +17,15 @@ WordBounds wordAround(const QString &text, qsizetype pos)
     return {from < 0 ? 0 : from, to < 0 ? text.size() : to};
 }
 
+qsizetype cutAfterBlank(QStringView s, qsizetype from, qsizetype cut)
+{
+    for (qsizetype i = cut; i > cut - 512 && i > from + 1; --i) {
+        if (s[i - 1] == QLatin1Char(' ') && !s[i].isMark())
+            return i;
+    }
+    while (cut > from + 1 && (s[cut].isLowSurrogate() || s[cut].isMark()))
+        --cut;
+    return cut;
+}
+
 } // namespace glimmet::qt
